@@ -1,0 +1,50 @@
+// A run shown on a terminal: failures on stderr as they happen, a progress
+// line on stderr only when stderr is a terminal, nothing of the window's memo.
+#pragma once
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "run/RunView.h"
+
+namespace lanxi::cli {
+
+class ConsoleView : public RunView {
+public:
+    ConsoleView(ScanMode mode, std::string saveDirectory, std::string intervalText, bool progress);
+
+    void ClearMemos() override { memo_.clear(); }
+    void AppendMemoLine(const std::string& path) override { memo_.push_back(path); }
+    void MarkMemoLine(std::int32_t index, const std::string& mark) override;
+    void SetPanel(int panel, const std::string& text) override;
+    void SetProgressMaximum(std::int32_t maximum) override { maximum_ = maximum; }
+    void SetProgressPosition(std::int32_t position) override;
+    void SetBusyCursor(bool) override {}
+    void RepaintNow() override {}
+
+    ScanMode CurrentMode() const override { return mode_; }
+    std::string SaveDirectory() const override { return saveDirectory_; }
+    std::string IntervalText() const override { return intervalText_; }
+    void WaitWithMessages(std::int32_t milliseconds) override;
+
+    // Clears the progress line, if one is shown.
+    void FinishProgress();
+
+private:
+    void DrawProgress(bool force);
+
+    ScanMode mode_;
+    std::string saveDirectory_;
+    std::string intervalText_;
+    bool progress_;
+    std::vector<std::string> memo_;
+    std::int32_t maximum_ = 0;
+    std::int32_t position_ = 0;
+    std::string found_ = "0";
+    bool lineShown_ = false;
+    std::chrono::steady_clock::time_point lastDraw_{};
+};
+
+}  // namespace lanxi::cli

@@ -1,0 +1,38 @@
+#include "ByteSearch.h"
+
+#include "ByteSearchKernelTable.h"
+
+namespace lanxi {
+namespace {
+
+const kernels::KernelTable& Active() {
+    static const kernels::KernelTable table = [] {
+#if defined(__x86_64__)
+        if (__builtin_cpu_supports("avx2")) return kernels::Avx2Kernels();
+#endif
+        return kernels::PortableKernels();
+    }();
+    return table;
+}
+
+}  // namespace
+
+std::size_t FindLineBreak(const char* data, std::size_t from, std::size_t n) {
+    return Active().lineBreak(data, from, n);
+}
+
+std::size_t LineStartBefore(const char* data, std::size_t from, std::size_t to) {
+    return Active().lineStart(data, from, to);
+}
+
+std::size_t FindEmailCandidate(const char* data, std::size_t from, std::size_t n) {
+    return Active().email(data, from, n);
+}
+
+std::size_t FindMobileCandidate(const char* data, std::size_t from, std::size_t n) {
+    return Active().mobile(data, from, n);
+}
+
+const char* ByteSearchKernelName() { return Active().name; }
+
+}  // namespace lanxi

@@ -1,0 +1,21 @@
+// The per-instruction-set entry points that ByteSearch.cpp dispatches to.
+#pragma once
+
+#include <cstddef>
+
+namespace lanxi::kernels {
+
+struct KernelTable {
+    const char* name;
+    std::size_t (*lineBreak)(const char*, std::size_t, std::size_t);
+    std::size_t (*lineStart)(const char*, std::size_t, std::size_t);
+    std::size_t (*email)(const char*, std::size_t, std::size_t);
+    std::size_t (*mobile)(const char*, std::size_t, std::size_t);
+};
+
+KernelTable PortableKernels();
+#if defined(__x86_64__)
+KernelTable Avx2Kernels();
+#endif
+
+}  // namespace lanxi::kernels

@@ -1,0 +1,102 @@
+// Search kernels written once over a small vector-operations policy `Ops`,
+// instantiated per instruction set in its own translation unit.
+//
+// Only for ByteSearch*.cpp. It must stay free of any inline function outside
+// the intrinsics: the AVX2 unit is compiled with -mavx2, and an inline
+// function it emitted could otherwise be picked by the linker for code that
+// runs on processors without AVX2.
+#pragma once
+
+#include <cstddef>
+
+namespace lanxi::kernels {
+// Unnamed: each instruction set's unit gets its own copies (see above).
+namespace {
+
+struct LineBreak {
+    template <class Ops>
+    static typename Ops::Mask Vec(typename Ops::V v, typename Ops::V) {
+        return Ops::Or(Ops::Eq(v, '\n'), Ops::Eq(v, '\r'));
+    }
+    static bool Scalar(unsigned char b, unsigned char) { return b == '\n' || b == '\r'; }
+};
+
+struct EmailCandidate {
+    template <class Ops>
+    static typename Ops::Mask Vec(typename Ops::V v, typename Ops::V next) {
+        return Ops::Or(Ops::Or(Ops::Eq(v, '@'), Ops::Eq(v, '#')),
+                       Ops::And(Ops::Eq(v, 0xA3), Ops::Eq(next, 0xA3)));
+    }
+    static bool Scalar(unsigned char b, unsigned char next) {
+        return b == '@' || b == '#' || (b == 0xA3 && next == 0xA3);
+    }
+};
+
+struct MobileCandidate {
+    template <class Ops>
+    static typename Ops::Mask Vec(typename Ops::V v, typename Ops::V next) {
+        return Ops::And(Ops::Eq(v, '1'), Ops::InRange(next, '3', '9'));
+    }
+    static bool Scalar(unsigned char b, unsigned char next) {
+        return b == '1' && next >= '3' && next <= '9';
+    }
+};
+
+template <class Ops, class Pred>
+std::size_t FindFirst(const unsigned char* d, std::size_t from, std::size_t n) {
+    std::size_t i = from;
+    // Two vectors per step keep both load ports busy on long clean stretches.
+    while (i + 2 * Ops::kWidth <= n) {
+        auto m0 = Pred::template Vec<Ops>(Ops::Load(d + i), Ops::Load(d + i + 1));
+        auto m1 = Pred::template Vec<Ops>(Ops::Load(d + i + Ops::kWidth),
+                                          Ops::Load(d + i + Ops::kWidth + 1));
+        unsigned bits0 = Ops::Bits(m0);
+        unsigned bits1 = Ops::Bits(m1);
+        if ((bits0 | bits1) != 0) {
+            return bits0 != 0 ? i + static_cast<std::size_t>(__builtin_ctz(bits0))
+                              : i + Ops::kWidth + static_cast<std::size_t>(__builtin_ctz(bits1));
+        }
+        i += 2 * Ops::kWidth;
+    }
+    for (; i < n; ++i) {
+        if (Pred::Scalar(d[i], d[i + 1])) return i;
+    }
+    return n;
+}
+
+// Last i in [from, to) matching a one-byte predicate, or `to` when none does.
+template <class Ops, class Pred>
+std::size_t FindLast(const unsigned char* d, std::size_t from, std::size_t to) {
+    std::size_t i = to;
+    while (i >= from + Ops::kWidth) {
+        i -= Ops::kWidth;
+        unsigned bits = Ops::Bits(Pred::template Vec<Ops>(Ops::Load(d + i), Ops::Load(d + i)));
+        if (bits != 0) return i + static_cast<std::size_t>(31 - __builtin_clz(bits));
+    }
+    while (i > from) {
+        --i;
+        if (Pred::Scalar(d[i], 0)) return i;
+    }
+    return to;
+}
+
+template <class Ops>
+struct Table {
+    static std::size_t LineBreak(const char* d, std::size_t from, std::size_t n) {
+        return FindFirst<Ops, kernels::LineBreak>(reinterpret_cast<const unsigned char*>(d), from, n);
+    }
+    static std::size_t LineStart(const char* d, std::size_t from, std::size_t to) {
+        std::size_t last =
+            FindLast<Ops, kernels::LineBreak>(reinterpret_cast<const unsigned char*>(d), from, to);
+        return last == to ? from : last + 1;
+    }
+    static std::size_t Email(const char* d, std::size_t from, std::size_t n) {
+        return FindFirst<Ops, EmailCandidate>(reinterpret_cast<const unsigned char*>(d), from, n);
+    }
+    static std::size_t Mobile(const char* d, std::size_t from, std::size_t n) {
+        return FindFirst<Ops, MobileCandidate>(reinterpret_cast<const unsigned char*>(d), from, n);
+    }
+};
+
+}  // namespace
+}  // namespace lanxi::kernels

@@ -1,0 +1,29 @@
+// Harvests mobile numbers: runs of exactly 11 ASCII digits starting at an
+// occurrence of "13".."19". Each prefix is looked for in turn over the whole
+// line, at most five occurrences each. New items go to the sink.
+#pragma once
+
+#include <cstddef>
+
+#include "ItemSink.h"
+#include "TextModel.h"
+
+namespace lanxi {
+
+class MobileExtractor {
+public:
+    explicit MobileExtractor(ItemSink& sink) : sink_(sink) {}
+
+    // One line without line ends and zero bytes; it is not changed.
+    void ScanLine(const char* line, std::size_t n);
+
+    // A block of whole lines separated by CR or LF; data[n] must be readable.
+    void ScanBlock(char* data, std::size_t n);
+
+private:
+    ItemSink& sink_;
+};
+
+void ExtractMobiles(const SourceLines& sourceLines, ItemSink& sink);
+
+}  // namespace lanxi

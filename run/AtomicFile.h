@@ -1,0 +1,22 @@
+// Result files are written whole or not at all: the bytes go to a temporary
+// file beside the target, are flushed to disk, and the temporary file is then
+// renamed over the target. A crash or a full disk leaves the old file (or
+// none), never a half-written one.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace lanxi {
+
+// Replaces or creates `path` with `bytes`. A target that exists but may not
+// be written (a read-only file, a directory) fails as writing it in place
+// would. A symbolic link is followed: the file it names is replaced. An
+// existing file keeps its permission bits. Throws IoError; on failure the
+// temporary file is removed and the target is untouched.
+void WriteFileAtomically(const std::string& path, std::string_view bytes);
+
+// True when `path` names an existing directory (an empty path does not).
+bool DirectoryExists(const std::string& path);
+
+}  // namespace lanxi

@@ -1,0 +1,36 @@
+// The per-file steps of a run. Each reads state.currentFile, writes one
+// result file at OutputPath, and leaves state.resultList empty. A failure
+// ends the step by throwing (IoError for the file system, std::exception for
+// anything else); the run marks the file and goes on.
+#pragma once
+
+#include <functional>
+
+#include "RunView.h"
+#include "WorkState.h"
+
+namespace lanxi {
+
+using FileStep = std::function<void(WorkState&, RunView&)>;
+
+// Email mode: the file's unique addresses, one a line.
+void ExtractEmailFile(WorkState& state, RunView& view);
+// Mobile mode: the file's unique mobile numbers, one a line.
+void ExtractMobileFile(WorkState& state, RunView& view);
+
+struct RunSteps {
+    FileStep excel;
+    FileStep email = ExtractEmailFile;
+    FileStep mobile = ExtractMobileFile;
+
+    const FileStep& For(ScanMode mode) const {
+        switch (mode) {
+            case ScanMode::Excel: return excel;
+            case ScanMode::Email: return email;
+            case ScanMode::Mobile: break;
+        }
+        return mobile;
+    }
+};
+
+}  // namespace lanxi

@@ -1,0 +1,66 @@
+#include "RunFileList.h"
+
+#include <exception>
+#include <stdexcept>
+
+#include "StatusTexts.h"
+#include "WholeNumber.h"
+
+namespace lanxi {
+
+std::string RunDoneMessage(std::int32_t failed) {
+    std::string message = texts::kRunDone;
+    if (failed > 0) message += "（" + std::to_string(failed) + " 个文件失败）";
+    return message;
+}
+
+RunSummary RunFileList(const std::vector<std::string>& files, WorkState& state, RunView& view,
+                       const RunSteps& steps) {
+    const auto n = static_cast<std::int32_t>(files.size());
+    RunSummary summary;
+    summary.files = n;
+
+    view.ClearMemos();
+    state.foundCount = 0;
+    state.resultList.Clear();
+    for (std::int32_t i = 0; i < n; ++i) view.AppendMemoLine(files[static_cast<std::size_t>(i)]);
+    view.SetBusyCursor(true);
+    view.SetPanel(6, texts::kScanning);
+    view.SetPanel(1, std::to_string(n));
+    view.SetPanel(3, "");
+    view.SetProgressMaximum(n);
+    view.SetProgressPosition(0);
+    view.RepaintNow();
+
+    for (state.fileIndex = 0; state.fileIndex < n; ++state.fileIndex) {
+        const std::int32_t index = state.fileIndex;
+        state.currentFile = files[static_cast<std::size_t>(index)];
+        view.SetPanel(3, std::to_string(index + 1));
+        view.SetProgressPosition(index + 1);
+        const FileStep& step = steps.For(view.CurrentMode());
+        std::string failure;
+        try {
+            if (!step) throw std::runtime_error("此模式尚不可用");
+            step(state, view);
+        } catch (const std::exception& error) {
+            failure = error.what();
+        } catch (...) {
+            failure = "未知错误";
+        }
+        // A failed step must not hand its items to the next file's result.
+        state.resultList.Clear();
+        if (!failure.empty()) {
+            ++summary.failed;
+            view.MarkMemoLine(index, texts::kFailedMarkOpen + failure + texts::kFailedMarkClose);
+        }
+        view.WaitWithMessages(ReadScanInterval(view.IntervalText()));
+    }
+
+    view.SetBusyCursor(false);
+    view.SetProgressPosition(0);
+    view.SetPanel(5, "");
+    view.SetPanel(6, RunDoneMessage(summary.failed));
+    return summary;
+}
+
+}  // namespace lanxi

@@ -1,0 +1,31 @@
+// The loop shared by every run: for each file, in order, call the step of the
+// mode shown at that moment, then pause. A failing step never stops the run:
+// the file's memo line is marked with the reason and the run goes on.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "FileSteps.h"
+#include "RunView.h"
+#include "WorkState.h"
+
+namespace lanxi {
+
+struct RunSummary {
+    std::int32_t files = 0;
+    std::int32_t failed = 0;
+};
+
+// The final status message: "文件搜索提取保存完毕！", with the number of
+// failed files when there are any.
+std::string RunDoneMessage(std::int32_t failed);
+
+// `files` is read by index and its length fixed at the start, so a caller may
+// pass a list that it owns. Errors outside a file's step (the view failing)
+// propagate and skip the end steps.
+RunSummary RunFileList(const std::vector<std::string>& files, WorkState& state, RunView& view,
+                       const RunSteps& steps);
+
+}  // namespace lanxi

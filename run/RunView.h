@@ -1,0 +1,41 @@
+// What a run needs of the window that shows it. The main window implements it
+// with its memo, status panels, progress bar and cursor; the `lanxi` command
+// implements it on the terminal; tests record the calls.
+//
+// Texts passed in are bytes: the program's own texts are UTF-8, paths are the
+// file system's bytes and may not be valid UTF-8; converting for display is
+// the view's business.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "ScanMode.h"
+
+namespace lanxi {
+
+class RunView {
+public:
+    virtual ~RunView() = default;
+
+    virtual void ClearMemos() = 0;                      // Memo1 and Memo2
+    virtual void AppendMemoLine(const std::string& path) = 0;
+    // Appends a failure mark to the memo line of the run's file `index` (0-based).
+    virtual void MarkMemoLine(std::int32_t index, const std::string& mark) = 0;
+    virtual void SetPanel(int panel, const std::string& text) = 0;  // StatusBar1
+    virtual void SetProgressMaximum(std::int32_t maximum) = 0;
+    virtual void SetProgressPosition(std::int32_t position) = 0;
+    virtual void SetBusyCursor(bool busy) = 0;
+    virtual void RepaintNow() = 0;
+
+    // Read at the moment of use: the user may change them during a pause.
+    virtual ScanMode CurrentMode() const = 0;
+    virtual std::string SaveDirectory() const = 0;
+    virtual std::string IntervalText() const = 0;
+
+    // Returns when more than `milliseconds` have passed, handling the
+    // window's messages meanwhile (at least once, whatever the value).
+    virtual void WaitWithMessages(std::int32_t milliseconds) = 0;
+};
+
+}  // namespace lanxi

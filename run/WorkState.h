@@ -1,0 +1,19 @@
+// The working state that runs share with the window that owns it: the
+// current file, the count of the current file's items, and its ResultList.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "extract/ResultList.h"
+
+namespace lanxi {
+
+struct WorkState {
+    ResultList resultList;
+    std::int32_t foundCount = 0;
+    std::string currentFile;  // the file system's bytes
+    std::int32_t fileIndex = 0;
+};
+
+}  // namespace lanxi
