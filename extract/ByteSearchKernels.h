@@ -46,7 +46,8 @@ template <class Ops, class Pred>
 std::size_t FindFirst(const unsigned char* d, std::size_t from, std::size_t n) {
     std::size_t i = from;
     // Two vectors per step keep both load ports busy on long clean stretches.
-    while (i + 2 * Ops::kWidth <= n) {
+    // Strictly below n: the pair patterns read the byte after each position.
+    while (i + 2 * Ops::kWidth < n) {
         auto m0 = Pred::template Vec<Ops>(Ops::Load(d + i), Ops::Load(d + i + 1));
         auto m1 = Pred::template Vec<Ops>(Ops::Load(d + i + Ops::kWidth),
                                           Ops::Load(d + i + Ops::kWidth + 1));
@@ -59,7 +60,7 @@ std::size_t FindFirst(const unsigned char* d, std::size_t from, std::size_t n) {
         i += 2 * Ops::kWidth;
     }
     for (; i < n; ++i) {
-        if (Pred::Scalar(d[i], d[i + 1])) return i;
+        if (Pred::Scalar(d[i], i + 1 < n ? d[i + 1] : 0)) return i;
     }
     return n;
 }

@@ -13,7 +13,7 @@ namespace lanxi {
 using CandidateFinder = std::size_t (*)(const char* data, std::size_t from, std::size_t n);
 
 // Calls onLine(char* line, size_t length) for each line of the block
-// [data, data + n) that holds a candidate, in order. data[n] must be readable.
+// [data, data + n) that holds a candidate, in order.
 template <class OnLine>
 void ForEachCandidateLine(char* data, std::size_t n, CandidateFinder find, OnLine&& onLine) {
     std::size_t cursor = 0;

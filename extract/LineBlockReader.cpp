@@ -10,8 +10,8 @@
 
 namespace lanxi {
 namespace {
-// Room after the data for the sentinel byte that the searches may read.
-constexpr std::size_t kPadding = 64;
+// Room for the terminating zero written after the last block.
+constexpr std::size_t kPadding = 1;
 }  // namespace
 
 LineBlockReader::LineBlockReader(int fd, std::size_t blockSize)

@@ -20,7 +20,7 @@ public:
     // the file's last line may have none. A CR LF pair may be split between two
     // blocks (harmless to the extractors: an empty line yields nothing).
     // Nothing from the first zero byte of the file on is ever returned.
-    // The block may be modified in place; block[size] is readable.
+    // The block may be modified in place.
     // An empty span means the end. Throws IoError when reading fails.
     std::span<char> Next();
 

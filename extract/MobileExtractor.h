@@ -17,7 +17,7 @@ public:
     // One line without line ends and zero bytes; it is not changed.
     void ScanLine(const char* line, std::size_t n);
 
-    // A block of whole lines separated by CR or LF; data[n] must be readable.
+    // A block of whole lines separated by CR or LF.
     void ScanBlock(char* data, std::size_t n);
 
 private:

@@ -1,0 +1,136 @@
+// Runs the real `lanxi` binary on files in a scratch folder.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "TestFiles.h"
+
+namespace lanxi {
+namespace {
+
+using testing::Exists;
+using testing::ListDir;
+using testing::ReadFile;
+using testing::TempDir;
+using testing::WriteFile;
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+Outcome RunLanxi(const std::vector<std::string>& args, const std::string& cwd) {
+    TempDir capture;
+    const std::string outPath = capture / "out";
+    const std::string errPath = capture / "err";
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::chdir(cwd.c_str()) != 0) ::_exit(127);
+        int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(out, 1);
+        ::dup2(err, 2);
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(LANXI_BINARY));
+        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        ::execv(LANXI_BINARY, argv.data());
+        ::_exit(127);
+    }
+    int wstatus = 0;
+    ::waitpid(pid, &wstatus, 0);
+    Outcome outcome;
+    outcome.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+    outcome.out = ReadFile(outPath);
+    outcome.err = ReadFile(errPath);
+    return outcome;
+}
+
+TEST(Lanxi, EmailRunWritesEachResultAndASummary) {
+    TempDir in, out;
+    WriteFile(in / "a.txt", "Zhang.Wei@Example.com 张\r\nli#example.org\r\n");
+    WriteFile(in / "b.csv", "no addresses");
+    const Outcome r = RunLanxi({"email", "--out", out.path(), in / "a.txt", in / "b.csv"}, in.path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadFile(out / "a.txt"), "zhang.wei@example.com\r\nli@example.org\r\n");
+    EXPECT_EQ(ReadFile(out / "b.txt"), "");
+    EXPECT_EQ(r.out, "文件搜索提取保存完毕！\n");
+    EXPECT_EQ(r.err, "");  // not a terminal: no progress line
+}
+
+TEST(Lanxi, MobileRunDefaultsToTheCurrentDirectory) {
+    TempDir in, work;
+    WriteFile(in / "m.txt", "tel 13812345678, 2013, +8615912345678");
+    const Outcome r = RunLanxi({"mobile", "--interval=1", in / "m.txt"}, work.path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadFile(work / "m.txt"), "13812345678\r\n15912345678\r\n");
+}
+
+TEST(Lanxi, FailedFilesAreNamedAndTheRunGoesOn) {
+    TempDir in, out;
+    WriteFile(in / "good.txt", "a@example.com");
+    const Outcome r = RunLanxi({"email", "--out", out.path(), in / "gone.txt", in.path(), in / "good.txt"},
+                               in.path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(in / "gone.txt"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("文件或目录不存在"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(in.path() + ": "), std::string::npos) << r.err;
+    EXPECT_EQ(ReadFile(out / "good.txt"), "a@example.com\r\n");
+    EXPECT_EQ(r.out, "文件搜索提取保存完毕！（2 个文件失败）\n");
+}
+
+TEST(Lanxi, ResultOverItsOwnInputIsRefused) {
+    TempDir in;
+    WriteFile(in / "list.txt", "a@example.com");
+    const Outcome r = RunLanxi({"email", "list.txt"}, in.path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(ReadFile(in / "list.txt"), "a@example.com");
+}
+
+TEST(Lanxi, MissingSaveDirectoryWritesNothing) {
+    TempDir in;
+    WriteFile(in / "a.txt", "a@example.com");
+    const Outcome r = RunLanxi({"email", "--out", in / "nowhere", in / "a.txt"}, in.path());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "存盘文件目录不存在，请重新选择\n");
+    EXPECT_EQ(ListDir(in.path()), "a.txt ");
+}
+
+TEST(Lanxi, UsageErrorsExitTwo) {
+    TempDir dir;
+    const std::vector<std::vector<std::string>> calls = {
+        {}, {"grep"}, {"email"}, {"email", "--out"}, {"email", "--bogus", "a"},
+        {"mobile", "--interval", "-1", "a"}, {"mobile", "--interval", "fast", "a"},
+    };
+    for (const auto& args : calls) {
+        const Outcome r = RunLanxi(args, dir.path());
+        EXPECT_EQ(r.status, 2) << (args.empty() ? "" : args[0]);
+        EXPECT_NE(r.err.find("用法"), std::string::npos);
+    }
+    EXPECT_EQ(ListDir(dir.path()), "");
+}
+
+TEST(Lanxi, HelpAndVersion) {
+    TempDir dir;
+    const Outcome help = RunLanxi({"--help"}, dir.path());
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("lanxi email"), std::string::npos);
+    const Outcome version = RunLanxi({"--version"}, dir.path());
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("lanxi ", 0), 0u);
+}
+
+TEST(Lanxi, FileNamesThatAreNotUtf8AreProcessed) {
+    TempDir in, out;
+    const std::string gbkName = "\xC3\xFB\xB5\xA5.txt";  // 名单.txt in GBK
+    WriteFile(in / gbkName, "a@example.com");
+    const Outcome r = RunLanxi({"email", "--out", out.path(), in / gbkName}, in.path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Exists(out / gbkName));
+}
+
+}  // namespace
+}  // namespace lanxi

@@ -1,0 +1,136 @@
+#include "extract/EmailExtractor.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "ExtractTestSupport.h"
+#include "extract/TextModel.h"
+
+namespace lanxi {
+namespace {
+
+using testing::Items;
+using Strings = std::vector<std::string>;
+
+std::vector<std::string> Emails(const std::string& line) {
+    return testing::Run(ExtractEmails, {line});
+}
+
+struct EmailCase {
+    const char* name;
+    std::string line;
+    Strings expected;
+};
+
+class EmailLineTest : public ::testing::TestWithParam<EmailCase> {};
+
+TEST_P(EmailLineTest, YieldsExactlyTheseAddressesInOrder) {
+    EXPECT_EQ(Emails(GetParam().line), GetParam().expected);
+}
+
+const std::string k34Letters(34, 'd');
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, EmailLineTest,
+    ::testing::Values(
+        EmailCase{"NumberSignsAndCase",
+                  "Contact: Sales.Team@Example.COM, sales#example.org; info\xA3\xA3"
+                  "example.net",
+                  {"sales.team@example.com", "sales@example.org", "info@example.net"}},
+        EmailCase{"FirstDotTooEarly", "ab@a.test cd@ab.test", {"cd@ab.test"}},
+        EmailCase{"DomainWithoutDot", "x@ab.test y@abc.x z@abcd", {"x@ab.test", "y@abc.x"}},
+        EmailCase{"Domain39Taken", "a@" + k34Letters + ".test", {"a@" + k34Letters + ".test"}},
+        EmailCase{"Domain40Refused", "a@" + k34Letters + "d.test", {}},
+        EmailCase{"Domain4Refused", "a@ab.c", {}},
+        EmailCase{"LeadingNumberSign", "# contacts: ab@example.com", {}},
+        EmailCase{"LeadingFullWidthNumberSign", "\xA3\xA3 ab@example.com", {}},
+        EmailCase{"LeadingAt", "@x ab@example.com", {}},
+        EmailCase{"SecondAtRightAfterAddress", "ab@example.com@example.org cd@example.net",
+                  {"ab@example.com"}},
+        EmailCase{"DoubleAt", "ab@@example.com", {}},
+        EmailCase{"EdgesTrimmed", "--ab-@example.com.", {"ab@example.com"}},
+        EmailCase{"TrailingDotTrimmed", "ab@mail.example.com.", {"ab@mail.example.com"}},
+        EmailCase{"TrailingHyphenTrimmed", "user@example.com-", {"user@example.com"}},
+        EmailCase{"LocalTrimmedToNothing", "-.-@example.com", {}},
+        EmailCase{"TenTrimPassesOnly", "&&&&&&&&&&&&a@example.com", {"&&a@example.com"}},
+        EmailCase{"DoubleDotCuts", "a..b@mail.example..com", {"b@mail.example"}},
+        EmailCase{"DoubleDotCutAfterTrim", "x...y@example.com", {".y@example.com"}},
+        EmailCase{"HtmRefused", "me@page.html us@example.com", {"us@example.com"}},
+        EmailCase{"HtmAfterLowering", "ab@example.HTML", {}},
+        EmailCase{"MailtoPrefix", "mailto:ab.cd@example.com", {"ab.cd@example.com"}},
+        EmailCase{"BlankEndsLocal", "a b@example.com", {"b@example.com"}},
+        EmailCase{"Ampersand", "x&y@example.com", {"x&y@example.com"}},
+        EmailCase{"CaseBlindDuplicate", "AB@EXAMPLE.COM ab@example.com", {"ab@example.com"}},
+        EmailCase{"ChineseBefore", "\xD3\xC3\xBB\xA7" "ab@example.com", {"ab@example.com"}},
+        EmailCase{"TrailByteLetterJoinsLocal", "\x81" "Aab@example.com", {"aab@example.com"}},
+        EmailCase{"TrailByteAtIsAnAt", "ab\x81@example.com", {}},
+        EmailCase{"TenTurnsOnly",
+                  "u0@example.com u1@example.com u2@example.com u3@example.com u4@example.com "
+                  "u5@example.com u6@example.com u7@example.com u8@example.com u9@example.com "
+                  "u10@example.com u11@example.com",
+                  {"u0@example.com", "u1@example.com", "u2@example.com", "u3@example.com",
+                   "u4@example.com", "u5@example.com", "u6@example.com", "u7@example.com",
+                   "u8@example.com", "u9@example.com"}},
+        EmailCase{"RefusedCandidatesUseTurns", "a@b c@d e@f g@h i@j k@l m@n o@p q@r s@t u@example.com",
+                  {}},
+        EmailCase{"FarApart", "ab@example.com" + std::string(300, ' ') + "cd@example.org",
+                  {"ab@example.com", "cd@example.org"}},
+        EmailCase{"LongLocal", std::string(300, 'a') + "@example.com",
+                  {std::string(300, 'a') + "@example.com"}},
+        // A3 A3 whose first byte is the second byte of a character is no number sign:
+        // taking it for one would end the line at "@@x" and lose cd@example.org.
+        EmailCase{"MisalignedFullWidthSign", "ab@example.com \xB0\xA3\xA3@x cd@example.org",
+                  {"ab@example.com", "cd@example.org"}},
+        EmailCase{"AlignedFullWidthSign", "ab\xA3\xA3" "example.com", {"ab@example.com"}},
+        EmailCase{"LoneLeadByteAtLineEnd", "ab@example.com\x81", {"ab@example.com"}},
+        EmailCase{"NoSign", "no address here", {}},
+        EmailCase{"Empty", "", {}}),
+    [](const ::testing::TestParamInfo<EmailCase>& param) { return std::string(param.param.name); });
+
+TEST(EmailExtractor, CountsOnlyNewItemsAndReportsEachCount) {
+    ResultList list;
+    list.Add("ab@example.com");
+    std::int32_t found = 0;
+    std::vector<std::int32_t> reports;
+    ItemSink sink(list, found, [&](std::int32_t count) { reports.push_back(count); });
+    ExtractEmails({"zz AB@example.com", "cd@example.com CD@EXAMPLE.COM ef@example.com"}, sink);
+    EXPECT_EQ(Items(list), (Strings{"ab@example.com", "cd@example.com", "ef@example.com"}));
+    EXPECT_EQ(found, 2);
+    EXPECT_EQ(reports, (std::vector<std::int32_t>{1, 2}));
+}
+
+TEST(EmailExtractor, LeavesSourceLinesUnchanged) {
+    const SourceLines lines{"AB#Example.com"};
+    ResultList list;
+    std::int32_t found = 0;
+    ItemSink sink(list, found);
+    ExtractEmails(lines, sink);
+    EXPECT_EQ(lines[0], "AB#Example.com");
+    EXPECT_EQ(Items(list), (Strings{"ab@example.com"}));
+}
+
+// The block scan skips lines with its vector search; whatever the bytes, it
+// must find what the line-by-line algorithm finds.
+TEST(EmailExtractor, BlockScanAgreesWithLineScan) {
+    const std::string alphabet = "@@##\xA3\xA3\xA3\x81\xB0..--__&&abcdexyzAB019 \r\n\n";
+    std::mt19937 random(7);
+    for (int round = 0; round < 300; ++round) {
+        std::string text;
+        const int length = static_cast<int>(random() % 400);
+        for (int i = 0; i < length; ++i) text.push_back(alphabet[random() % alphabet.size()]);
+        if (round % 3 == 0) text += "ab@example.com\r\ncd#example.org";
+
+        const auto expected = testing::Run(ExtractEmails, SplitLines(text));
+        ResultList list;
+        std::int32_t found = 0;
+        ItemSink sink(list, found);
+        EmailExtractor extractor(sink);
+        std::string block = text;
+        extractor.ScanBlock(block.data(), block.size());
+        ASSERT_EQ(Items(list), expected) << "round " << round;
+    }
+}
+
+}  // namespace
+}  // namespace lanxi

@@ -1,0 +1,45 @@
+// A RunView that records every call as one line of text, so a test can check
+// the order in which a run updates the window.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "run/RunView.h"
+
+namespace lanxi::testing {
+
+class RecordingView : public RunView {
+public:
+    std::vector<std::string> calls;
+    ScanMode mode = ScanMode::Email;
+    std::string saveDirectory;
+    std::string intervalText = "0";
+    std::function<void()> duringPause;  // runs inside WaitWithMessages
+
+    void ClearMemos() override { Record("clear"); }
+    void AppendMemoLine(const std::string& path) override { Record("memo " + path); }
+    void MarkMemoLine(std::int32_t index, const std::string& mark) override {
+        Record("mark " + std::to_string(index) + mark);
+    }
+    void SetPanel(int panel, const std::string& text) override {
+        Record("panel" + std::to_string(panel) + " " + text);
+    }
+    void SetProgressMaximum(std::int32_t maximum) override { Record("max " + std::to_string(maximum)); }
+    void SetProgressPosition(std::int32_t position) override { Record("pos " + std::to_string(position)); }
+    void SetBusyCursor(bool busy) override { Record(busy ? "busy" : "idle"); }
+    void RepaintNow() override { Record("repaint"); }
+    ScanMode CurrentMode() const override { return mode; }
+    std::string SaveDirectory() const override { return saveDirectory; }
+    std::string IntervalText() const override { return intervalText; }
+    void WaitWithMessages(std::int32_t milliseconds) override {
+        Record("wait " + std::to_string(milliseconds));
+        if (duringPause) duringPause();
+    }
+
+private:
+    void Record(std::string call) { calls.push_back(std::move(call)); }
+};
+
+}  // namespace lanxi::testing
