@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang under the sanitizers and fuzzes each
+# for SECONDS (default 300). New crashes land in fuzz/crashes/: add each one
+# to the target's corpus folder so that it replays as a test from then on.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds="${1:-300}"
+scripts/setup.sh clang libclang-rt-14-dev
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz
+mkdir -p fuzz/crashes build/fuzz/corpus
+for target in extract_fuzz; do
+  corpus_name="${target%_fuzz}"
+  work="build/fuzz/corpus/${corpus_name}"
+  mkdir -p "$work"
+  "build/fuzz/fuzz/${target}" "$work" "fuzz/corpus/${corpus_name}" \
+    -max_total_time="$seconds" -max_len=4096 -artifact_prefix=fuzz/crashes/ -print_final_stats=1
+done
