@@ -33,6 +33,19 @@ std::size_t FindMobileCandidate(const char* data, std::size_t from, std::size_t 
     return Active().mobile(data, from, n);
 }
 
+void BlockMarks::Mark(Kind kind, const char* data, std::size_t n) {
+    const std::size_t words = (n + 63) / 64;
+    if (candidates_.size() < words) {
+        candidates_.resize(words);
+        breaks_.resize(words);
+    }
+    if (kind == Kind::Email) {
+        Active().markEmail(data, n, candidates_.data(), breaks_.data());
+    } else {
+        Active().markMobile(data, n, candidates_.data(), breaks_.data());
+    }
+}
+
 const char* ByteSearchKernelName() { return Active().name; }
 
 }  // namespace lanxi

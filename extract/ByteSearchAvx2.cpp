@@ -30,7 +30,7 @@ struct Avx2Ops {
 
 KernelTable Avx2Kernels() {
     using T = Table<Avx2Ops>;
-    return {"avx2", &T::LineBreak, &T::LineStart, &T::Email, &T::Mobile};
+    return {"avx2", &T::LineBreak, &T::LineStart, &T::Email, &T::Mobile, &T::MarkEmail, &T::MarkMobile};
 }
 
 }  // namespace lanxi::kernels

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace lanxi::kernels {
 // Unnamed: each instruction set's unit gets its own copies (see above).
@@ -81,6 +82,38 @@ std::size_t FindLast(const unsigned char* d, std::size_t from, std::size_t to) {
     return to;
 }
 
+// One pass over [d, d + n): bit k of word w is set in `candidates` when a
+// pattern of Pred starts at 64 * w + k, and in `breaks` when a CR or LF is there.
+template <class Ops, class Pred>
+void Mark(const unsigned char* d, std::size_t n, std::uint64_t* candidates, std::uint64_t* breaks) {
+    std::size_t i = 0;
+    std::size_t word = 0;
+    // Strictly below n: the pair patterns read the byte after each position.
+    for (; i + 64 < n; i += 64, ++word) {
+        std::uint64_t c = 0;
+        std::uint64_t b = 0;
+        for (std::size_t k = 0; k < 64; k += Ops::kWidth) {
+            const auto v = Ops::Load(d + i + k);
+            const auto next = Ops::Load(d + i + k + 1);
+            c |= static_cast<std::uint64_t>(Ops::Bits(Pred::template Vec<Ops>(v, next))) << k;
+            b |= static_cast<std::uint64_t>(Ops::Bits(LineBreak::Vec<Ops>(v, next))) << k;
+        }
+        candidates[word] = c;
+        breaks[word] = b;
+    }
+    for (; i < n; i += 64, ++word) {
+        std::uint64_t c = 0;
+        std::uint64_t b = 0;
+        for (std::size_t k = 0; k < 64 && i + k < n; ++k) {
+            const unsigned char next = i + k + 1 < n ? d[i + k + 1] : 0;
+            if (Pred::Scalar(d[i + k], next)) c |= std::uint64_t{1} << k;
+            if (LineBreak::Scalar(d[i + k], next)) b |= std::uint64_t{1} << k;
+        }
+        candidates[word] = c;
+        breaks[word] = b;
+    }
+}
+
 template <class Ops>
 struct Table {
     static std::size_t LineBreak(const char* d, std::size_t from, std::size_t n) {
@@ -96,6 +129,12 @@ struct Table {
     }
     static std::size_t Mobile(const char* d, std::size_t from, std::size_t n) {
         return FindFirst<Ops, MobileCandidate>(reinterpret_cast<const unsigned char*>(d), from, n);
+    }
+    static void MarkEmail(const char* d, std::size_t n, std::uint64_t* c, std::uint64_t* b) {
+        Mark<Ops, EmailCandidate>(reinterpret_cast<const unsigned char*>(d), n, c, b);
+    }
+    static void MarkMobile(const char* d, std::size_t n, std::uint64_t* c, std::uint64_t* b) {
+        Mark<Ops, MobileCandidate>(reinterpret_cast<const unsigned char*>(d), n, c, b);
     }
 };
 

@@ -46,7 +46,7 @@ const char* const kName = "scalar";
 
 KernelTable PortableKernels() {
     using T = Table<PortableOps>;
-    return {kName, &T::LineBreak, &T::LineStart, &T::Email, &T::Mobile};
+    return {kName, &T::LineBreak, &T::LineStart, &T::Email, &T::Mobile, &T::MarkEmail, &T::MarkMobile};
 }
 
 }  // namespace lanxi::kernels

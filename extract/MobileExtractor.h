@@ -5,6 +5,7 @@
 
 #include <cstddef>
 
+#include "ByteSearch.h"
 #include "ItemSink.h"
 #include "TextModel.h"
 
@@ -22,6 +23,7 @@ public:
 
 private:
     ItemSink& sink_;
+    BlockMarks marks_;
 };
 
 void ExtractMobiles(const SourceLines& sourceLines, ItemSink& sink);
