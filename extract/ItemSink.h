@@ -4,7 +4,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "ResultList.h"
 
@@ -24,10 +27,42 @@ public:
         if (onItemFound_) onItemFound_(foundCount_);
     }
 
+    // Offers every item of `batch` in order, after asking for all their
+    // slots at once (see ResultList::Prefetch).
+    void OfferAll(const std::vector<std::string_view>& batch) {
+        for (std::string_view item : batch) list_.Prefetch(item);
+        for (std::string_view item : batch) Offer(item);
+    }
+
 private:
     ResultList& list_;
     std::int32_t& foundCount_;
     OnItemFound onItemFound_;
+};
+
+// Items found in one block, held back and then offered together, in order.
+class ItemBatch {
+public:
+    // Appends the item made of `parts`, joined.
+    template <class... Parts>
+    void Add(const Parts&... parts) {
+        const std::size_t begin = bytes_.size();
+        (bytes_.append(parts), ...);
+        ends_.push_back({begin, bytes_.size()});
+    }
+
+    void OfferTo(ItemSink& sink) {
+        views_.clear();
+        for (auto [begin, end] : ends_) views_.emplace_back(bytes_.data() + begin, end - begin);
+        sink.OfferAll(views_);
+        bytes_.clear();
+        ends_.clear();
+    }
+
+private:
+    std::string bytes_;
+    std::vector<std::pair<std::size_t, std::size_t>> ends_;
+    std::vector<std::string_view> views_;
 };
 
 }  // namespace lanxi

@@ -19,11 +19,12 @@ public:
     void ScanLine(const char* line, std::size_t n);
 
     // A block of whole lines separated by CR or LF.
-    void ScanBlock(char* data, std::size_t n);
+    void ScanBlock(const char* data, std::size_t n);
 
 private:
     ItemSink& sink_;
     BlockMarks marks_;
+    ItemBatch batch_;
 };
 
 void ExtractMobiles(const SourceLines& sourceLines, ItemSink& sink);

@@ -1,66 +1,84 @@
 #include "ResultList.h"
 
+#include <cstring>
 #include <functional>
 #include <stdexcept>
 
 namespace lanxi {
+namespace {
 
-std::size_t ResultList::FindSlot(std::string_view item, std::uint64_t hash) const {
+std::uint32_t TagOf(std::uint64_t hash) {
+    const auto tag = static_cast<std::uint32_t>(hash >> 32);
+    return tag == 0 ? 1 : tag;
+}
+
+}  // namespace
+
+ResultList::Slot* ResultList::Find(std::string_view item, std::uint64_t hash, std::uint32_t tag) {
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-        const std::uint32_t slot = slots_[i];
-        if (slot == 0) return i;
-        const Entry& e = entries_[slot - 1];
-        if (e.hash == hash && (*this)[slot - 1] == item) return i;
+        Slot& slot = slots_[i];
+        if (slot.tag == 0) return &slot;
+        if (slot.tag == tag && slot.length == item.size() &&
+            std::memcmp(arena_.data() + slot.offset, item.data(), item.size()) == 0) {
+            return &slot;
+        }
     }
 }
 
-void ResultList::Rehash(std::size_t slotCount) {
-    slots_.assign(slotCount, 0);
-    const std::size_t mask = slotCount - 1;
-    for (std::size_t index = 0; index < entries_.size(); ++index) {
-        std::size_t i = entries_[index].hash & mask;
-        while (slots_[i] != 0) i = (i + 1) & mask;
-        slots_[i] = static_cast<std::uint32_t>(index + 1);
+void ResultList::Grow() {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(old.empty() ? 64 : old.size() * 2, Slot{});
+    const std::size_t mask = slots_.size() - 1;
+    for (const Slot& slot : old) {
+        if (slot.tag == 0) continue;
+        const std::uint64_t hash =
+            std::hash<std::string_view>{}(std::string_view(arena_.data() + slot.offset, slot.length));
+        std::size_t i = hash & mask;
+        while (slots_[i].tag != 0) i = (i + 1) & mask;
+        slots_[i] = slot;
     }
 }
 
 bool ResultList::Add(std::string_view item) {
-    if (slots_.empty()) Rehash(64);
-    const std::uint64_t hash = std::hash<std::string_view>{}(item);
-    std::size_t slot = FindSlot(item, hash);
-    if (slots_[slot] != 0) return false;
-    if (entries_.size() >= 0xFFFFFFFEu) throw std::length_error("too many items");
-    entries_.push_back({arena_.size(), item.size(), hash});
-    arena_.append(item);
     // Kept at most half full so that probes stay short.
-    if (entries_.size() * 2 > slots_.size()) {
-        Rehash(slots_.size() * 2);
-    } else {
-        slots_[slot] = static_cast<std::uint32_t>(entries_.size());
-    }
+    if ((offsets_.size() + 1) * 2 > slots_.size()) Grow();
+    if (item.size() > 0xFFFFFFFFu) throw std::length_error("item too long");
+    const std::uint64_t hash = std::hash<std::string_view>{}(item);
+    const std::uint32_t tag = TagOf(hash);
+    Slot* slot = Find(item, hash, tag);
+    if (slot->tag != 0) return false;
+    *slot = Slot{arena_.size(), static_cast<std::uint32_t>(item.size()), tag};
+    offsets_.push_back(arena_.size());
+    arena_.append(item);
     return true;
+}
+
+void ResultList::Prefetch(std::string_view item) const {
+    if (slots_.empty()) return;
+    const std::uint64_t hash = std::hash<std::string_view>{}(item);
+    __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
 }
 
 bool ResultList::Contains(std::string_view item) const {
     if (slots_.empty()) return false;
     const std::uint64_t hash = std::hash<std::string_view>{}(item);
-    return slots_[FindSlot(item, hash)] != 0;
+    return const_cast<ResultList*>(this)->Find(item, hash, TagOf(hash))->tag != 0;
 }
 
 void ResultList::Clear() {
     arena_.clear();
     arena_.shrink_to_fit();
-    entries_.clear();
-    entries_.shrink_to_fit();
+    offsets_.clear();
+    offsets_.shrink_to_fit();
     slots_.clear();
     slots_.shrink_to_fit();
 }
 
 std::string ResultList::ToText() const {
     std::string text;
-    text.reserve(arena_.size() + 2 * entries_.size());
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
+    text.reserve(arena_.size() + 2 * offsets_.size());
+    for (std::size_t i = 0; i < offsets_.size(); ++i) {
         text.append((*this)[i]);
         text.append("\r\n");
     }

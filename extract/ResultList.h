@@ -20,12 +20,16 @@ public:
     // Appends `item` unless an equal item is held; true when appended.
     bool Add(std::string_view item);
     bool Contains(std::string_view item) const;
+    // A hint that `item` is about to be added: starts loading its slot, so
+    // that a batch of lookups waits for memory once rather than once each.
+    void Prefetch(std::string_view item) const;
 
-    std::size_t size() const { return entries_.size(); }
-    bool empty() const { return entries_.empty(); }
+    std::size_t size() const { return offsets_.size(); }
+    bool empty() const { return offsets_.empty(); }
     std::string_view operator[](std::size_t index) const {
-        const Entry& e = entries_[index];
-        return {arena_.data() + e.offset, e.length};
+        const std::size_t begin = offsets_[index];
+        const std::size_t end = index + 1 < offsets_.size() ? offsets_[index + 1] : arena_.size();
+        return {arena_.data() + begin, end - begin};
     }
     void Clear();
 
@@ -33,18 +37,20 @@ public:
     std::string ToText() const;
 
 private:
-    struct Entry {
-        std::size_t offset;
-        std::size_t length;
-        std::uint64_t hash;
+    // Everything a probe needs, so that a lookup touches one slot and then
+    // the item's bytes, and a mismatch usually not even those.
+    struct Slot {
+        std::uint64_t offset = 0;
+        std::uint32_t length = 0;
+        std::uint32_t tag = 0;  // high half of the hash; 0 marks an empty slot
     };
 
-    std::size_t FindSlot(std::string_view item, std::uint64_t hash) const;
-    void Rehash(std::size_t slotCount);
+    Slot* Find(std::string_view item, std::uint64_t hash, std::uint32_t tag);
+    void Grow();
 
-    std::string arena_;
-    std::vector<Entry> entries_;
-    std::vector<std::uint32_t> slots_;  // entry index + 1; 0 is an empty slot
+    std::string arena_;                   // the items back to back, in list order
+    std::vector<std::uint64_t> offsets_;  // where each item starts in arena_
+    std::vector<Slot> slots_;
 };
 
 }  // namespace lanxi
