@@ -7,16 +7,18 @@
 namespace lanxi {
 namespace {
 
+// The tag alone places an item, so that growing the table never hashes the
+// items again.
 std::uint32_t TagOf(std::uint64_t hash) {
-    const auto tag = static_cast<std::uint32_t>(hash >> 32);
+    const auto tag = static_cast<std::uint32_t>(hash ^ (hash >> 32));
     return tag == 0 ? 1 : tag;
 }
 
 }  // namespace
 
-ResultList::Slot* ResultList::Find(std::string_view item, std::uint64_t hash, std::uint32_t tag) {
+ResultList::Slot* ResultList::Find(std::string_view item, std::uint32_t tag) {
     const std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    for (std::size_t i = tag & mask;; i = (i + 1) & mask) {
         Slot& slot = slots_[i];
         if (slot.tag == 0) return &slot;
         if (slot.tag == tag && slot.length == item.size() &&
@@ -32,9 +34,7 @@ void ResultList::Grow() {
     const std::size_t mask = slots_.size() - 1;
     for (const Slot& slot : old) {
         if (slot.tag == 0) continue;
-        const std::uint64_t hash =
-            std::hash<std::string_view>{}(std::string_view(arena_.data() + slot.offset, slot.length));
-        std::size_t i = hash & mask;
+        std::size_t i = slot.tag & mask;
         while (slots_[i].tag != 0) i = (i + 1) & mask;
         slots_[i] = slot;
     }
@@ -46,7 +46,7 @@ bool ResultList::Add(std::string_view item) {
     if (item.size() > 0xFFFFFFFFu) throw std::length_error("item too long");
     const std::uint64_t hash = std::hash<std::string_view>{}(item);
     const std::uint32_t tag = TagOf(hash);
-    Slot* slot = Find(item, hash, tag);
+    Slot* slot = Find(item, tag);
     if (slot->tag != 0) return false;
     *slot = Slot{arena_.size(), static_cast<std::uint32_t>(item.size()), tag};
     offsets_.push_back(arena_.size());
@@ -57,13 +57,13 @@ bool ResultList::Add(std::string_view item) {
 void ResultList::Prefetch(std::string_view item) const {
     if (slots_.empty()) return;
     const std::uint64_t hash = std::hash<std::string_view>{}(item);
-    __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+    __builtin_prefetch(&slots_[TagOf(hash) & (slots_.size() - 1)]);
 }
 
 bool ResultList::Contains(std::string_view item) const {
     if (slots_.empty()) return false;
     const std::uint64_t hash = std::hash<std::string_view>{}(item);
-    return const_cast<ResultList*>(this)->Find(item, hash, TagOf(hash))->tag != 0;
+    return const_cast<ResultList*>(this)->Find(item, TagOf(hash))->tag != 0;
 }
 
 void ResultList::Clear() {

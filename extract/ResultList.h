@@ -42,10 +42,10 @@ private:
     struct Slot {
         std::uint64_t offset = 0;
         std::uint32_t length = 0;
-        std::uint32_t tag = 0;  // high half of the hash; 0 marks an empty slot
+        std::uint32_t tag = 0;  // folded hash, also the home position; 0 marks an empty slot
     };
 
-    Slot* Find(std::string_view item, std::uint64_t hash, std::uint32_t tag);
+    Slot* Find(std::string_view item, std::uint32_t tag);
     void Grow();
 
     std::string arena_;                   // the items back to back, in list order
