@@ -1,5 +1,7 @@
 #include "ByteSearch.h"
 
+#include <cstring>
+
 #include "ByteSearchKernelTable.h"
 
 namespace lanxi {
@@ -33,17 +35,19 @@ std::size_t FindMobileCandidate(const char* data, std::size_t from, std::size_t 
     return Active().mobile(data, from, n);
 }
 
-void BlockMarks::Mark(Kind kind, const char* data, std::size_t n) {
+std::size_t BlockMarks::Mark(Kind kind, const char* data, std::size_t n) {
     const std::size_t words = (n + 63) / 64;
     if (candidates_.size() < words) {
         candidates_.resize(words);
         breaks_.resize(words);
     }
-    if (kind == Kind::Email) {
-        Active().markEmail(data, n, candidates_.data(), breaks_.data());
-    } else {
-        Active().markMobile(data, n, candidates_.data(), breaks_.data());
-    }
+    const auto mark = kind == Kind::Email ? Active().markEmail : Active().markMobile;
+    if (!mark(data, n, candidates_.data(), breaks_.data())) return n;
+    // Rare: the text ends at the first zero byte. Marking again over the
+    // shorter range is simpler than a second kind of pass.
+    const std::size_t end = static_cast<std::size_t>(static_cast<const char*>(std::memchr(data, 0, n)) - data);
+    mark(data, end, candidates_.data(), breaks_.data());
+    return end;
 }
 
 const char* ByteSearchKernelName() { return Active().name; }

@@ -16,6 +16,7 @@ struct Avx2Ops {
         return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     }
     static Mask Eq(V v, int b) { return _mm256_cmpeq_epi8(v, _mm256_set1_epi8(static_cast<char>(b))); }
+    static Mask None() { return _mm256_setzero_si256(); }
     static Mask Or(Mask a, Mask b) { return _mm256_or_si256(a, b); }
     static Mask And(Mask a, Mask b) { return _mm256_and_si256(a, b); }
     static Mask InRange(V v, int lo, int hi) {

@@ -12,8 +12,8 @@ struct KernelTable {
     std::size_t (*lineStart)(const char*, std::size_t, std::size_t);
     std::size_t (*email)(const char*, std::size_t, std::size_t);
     std::size_t (*mobile)(const char*, std::size_t, std::size_t);
-    void (*markEmail)(const char*, std::size_t, std::uint64_t*, std::uint64_t*);
-    void (*markMobile)(const char*, std::size_t, std::uint64_t*, std::uint64_t*);
+    bool (*markEmail)(const char*, std::size_t, std::uint64_t*, std::uint64_t*);
+    bool (*markMobile)(const char*, std::size_t, std::uint64_t*, std::uint64_t*);
 };
 
 KernelTable PortableKernels();

@@ -83,11 +83,14 @@ std::size_t FindLast(const unsigned char* d, std::size_t from, std::size_t to) {
 }
 
 // One pass over [d, d + n): bit k of word w is set in `candidates` when a
-// pattern of Pred starts at 64 * w + k, and in `breaks` when a CR or LF is there.
+// pattern of Pred starts at 64 * w + k, and in `breaks` when a CR or LF is
+// there. Returns whether the range holds a zero byte.
 template <class Ops, class Pred>
-void Mark(const unsigned char* d, std::size_t n, std::uint64_t* candidates, std::uint64_t* breaks) {
+bool Mark(const unsigned char* d, std::size_t n, std::uint64_t* candidates, std::uint64_t* breaks) {
     std::size_t i = 0;
     std::size_t word = 0;
+    auto zeros = Ops::None();
+    bool zeroInTail = false;
     // Strictly below n: the pair patterns read the byte after each position.
     for (; i + 64 < n; i += 64, ++word) {
         std::uint64_t c = 0;
@@ -97,6 +100,7 @@ void Mark(const unsigned char* d, std::size_t n, std::uint64_t* candidates, std:
             const auto next = Ops::Load(d + i + k + 1);
             c |= static_cast<std::uint64_t>(Ops::Bits(Pred::template Vec<Ops>(v, next))) << k;
             b |= static_cast<std::uint64_t>(Ops::Bits(LineBreak::Vec<Ops>(v, next))) << k;
+            zeros = Ops::Or(zeros, Ops::Eq(v, 0));
         }
         candidates[word] = c;
         breaks[word] = b;
@@ -108,10 +112,12 @@ void Mark(const unsigned char* d, std::size_t n, std::uint64_t* candidates, std:
             const unsigned char next = i + k + 1 < n ? d[i + k + 1] : 0;
             if (Pred::Scalar(d[i + k], next)) c |= std::uint64_t{1} << k;
             if (LineBreak::Scalar(d[i + k], next)) b |= std::uint64_t{1} << k;
+            zeroInTail = zeroInTail || d[i + k] == 0;
         }
         candidates[word] = c;
         breaks[word] = b;
     }
+    return zeroInTail || Ops::Bits(zeros) != 0;
 }
 
 template <class Ops>
@@ -130,11 +136,11 @@ struct Table {
     static std::size_t Mobile(const char* d, std::size_t from, std::size_t n) {
         return FindFirst<Ops, MobileCandidate>(reinterpret_cast<const unsigned char*>(d), from, n);
     }
-    static void MarkEmail(const char* d, std::size_t n, std::uint64_t* c, std::uint64_t* b) {
-        Mark<Ops, EmailCandidate>(reinterpret_cast<const unsigned char*>(d), n, c, b);
+    static bool MarkEmail(const char* d, std::size_t n, std::uint64_t* c, std::uint64_t* b) {
+        return Mark<Ops, EmailCandidate>(reinterpret_cast<const unsigned char*>(d), n, c, b);
     }
-    static void MarkMobile(const char* d, std::size_t n, std::uint64_t* c, std::uint64_t* b) {
-        Mark<Ops, MobileCandidate>(reinterpret_cast<const unsigned char*>(d), n, c, b);
+    static bool MarkMobile(const char* d, std::size_t n, std::uint64_t* c, std::uint64_t* b) {
+        return Mark<Ops, MobileCandidate>(reinterpret_cast<const unsigned char*>(d), n, c, b);
     }
 };
 

@@ -15,6 +15,7 @@ struct Sse2Ops {
     static constexpr std::size_t kWidth = 16;
     static V Load(const unsigned char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
     static Mask Eq(V v, int b) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(b))); }
+    static Mask None() { return _mm_setzero_si128(); }
     static Mask Or(Mask a, Mask b) { return _mm_or_si128(a, b); }
     static Mask And(Mask a, Mask b) { return _mm_and_si128(a, b); }
     static Mask InRange(V v, int lo, int hi) {
@@ -33,6 +34,7 @@ struct ScalarOps {
     static constexpr std::size_t kWidth = 1;
     static V Load(const unsigned char* p) { return *p; }
     static Mask Eq(V v, int b) { return v == static_cast<unsigned char>(b); }
+    static Mask None() { return false; }
     static Mask Or(Mask a, Mask b) { return a || b; }
     static Mask And(Mask a, Mask b) { return a && b; }
     static Mask InRange(V v, int lo, int hi) { return v >= lo && v <= hi; }

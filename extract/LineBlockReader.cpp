@@ -14,8 +14,8 @@ namespace {
 constexpr std::size_t kPadding = 1;
 }  // namespace
 
-LineBlockReader::LineBlockReader(int fd, std::size_t blockSize)
-    : fd_(fd), buffer_(new char[blockSize + kPadding]), capacity_(blockSize) {}
+LineBlockReader::LineBlockReader(int fd, std::size_t blockSize, ZeroByte zeroByte)
+    : fd_(fd), buffer_(new char[blockSize + kPadding]), capacity_(blockSize), zeroByte_(zeroByte) {}
 
 void LineBlockReader::Grow() {
     std::size_t bigger = capacity_ * 2;
@@ -49,7 +49,10 @@ std::span<char> LineBlockReader::Next() {
         }
         const std::size_t fresh = filled_;
         filled_ += static_cast<std::size_t>(got);
-        if (const void* zero = std::memchr(buf + fresh, 0, static_cast<std::size_t>(got))) {
+        const void* zero = zeroByte_ == ZeroByte::EndsText
+                               ? std::memchr(buf + fresh, 0, static_cast<std::size_t>(got))
+                               : nullptr;
+        if (zero != nullptr) {
             filled_ = static_cast<std::size_t>(static_cast<const char*>(zero) - buf);
             done_ = true;
             break;

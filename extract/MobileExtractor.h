@@ -19,7 +19,9 @@ public:
     void ScanLine(const char* line, std::size_t n);
 
     // A block of whole lines separated by CR or LF.
-    void ScanBlock(const char* data, std::size_t n);
+    // Returns false when a zero byte ended the text inside the block: nothing
+    // from it on was looked at, and no later block may be.
+    bool ScanBlock(const char* data, std::size_t n);
 
 private:
     ItemSink& sink_;

@@ -1,6 +1,7 @@
 // Fuzz target over the text model and both extractors. The same bytes go
 // three ways, which must agree: split into lines and scanned line by line;
-// scanned as one block; streamed through LineBlockReader in tiny blocks.
+// scanned as one block; streamed through LineBlockReader in tiny blocks,
+// the extractor finding the zero byte that ends the text.
 // Every item must also have the shape its extractor promises.
 #include <sys/mman.h>
 #include <unistd.h>
@@ -41,8 +42,7 @@ std::vector<std::string> Agree(const std::string& bytes, ExtractLines extractLin
     {
         ItemSink sink(byBlock, c2);
         Extractor extractor(sink);
-        std::string block = bytes.substr(0, bytes.find('\0'));
-        extractor.ScanBlock(block.data(), block.size());
+        Check(extractor.ScanBlock(bytes.data(), bytes.size()) == (bytes.find('\0') == std::string::npos));
     }
     {
         ItemSink sink(byStream, c3);
@@ -51,8 +51,11 @@ std::vector<std::string> Agree(const std::string& bytes, ExtractLines extractLin
         Check(fd >= 0);
         Check(::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()));
         ::lseek(fd, 0, SEEK_SET);
-        lanxi::LineBlockReader reader(fd, 8);
-        for (auto b = reader.Next(); !b.empty(); b = reader.Next()) extractor.ScanBlock(b.data(), b.size());
+        // The reader leaves zero bytes to the extractor, as a run does.
+        lanxi::LineBlockReader reader(fd, 8, lanxi::LineBlockReader::ZeroByte::LeftToCaller);
+        for (auto b = reader.Next(); !b.empty(); b = reader.Next()) {
+            if (!extractor.ScanBlock(b.data(), b.size())) break;
+        }
         ::close(fd);
     }
     const auto items = Items(byLine);

@@ -55,9 +55,10 @@ void ExtractTextFile(WorkState& state, RunView& view) {
     ItemSink sink(state.resultList, state.foundCount,
                   [&view](std::int32_t count) { view.SetPanel(5, std::to_string(count)); });
     Extractor extractor(sink);
-    LineBlockReader reader(input.fd());
+    LineBlockReader reader(input.fd(), LineBlockReader::kDefaultBlockSize,
+                           LineBlockReader::ZeroByte::LeftToCaller);
     for (auto block = reader.Next(); !block.empty(); block = reader.Next()) {
-        extractor.ScanBlock(block.data(), block.size());
+        if (!extractor.ScanBlock(block.data(), block.size())) break;
     }
     view.SetPanel(5, std::to_string(state.resultList.size()));
 
