@@ -1,0 +1,247 @@
+#!/usr/bin/env bash
+# Throughput benchmarks for lanxi, next to ripgrep, GNU grep and cat.
+#
+#   bench/run.sh           lanxi email/mobile against rg, grep and cat on one corpus
+#   bench/run.sh linear    lanxi on two corpora with 100,000 distinct items, 1x and 4x the size
+#   bench/run.sh all       both
+#
+# Environment: BENCH_SIZE (bytes, default 1000000000), BENCH_RUNS (default 3),
+# BENCH_LINEAR_SIZE (bytes of the smaller linear corpus, default 100000000),
+# BENCH_DISTINCT (distinct items in the linear corpora, default 100000).
+# Corpora are kept in bench/data/ and reused; results go to bench/out/.
+set -euo pipefail
+
+BENCH="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+ROOT="$(cd "$BENCH/.." && pwd)"
+DATA="$BENCH/data"
+OUT="$BENCH/out"
+WORK="$OUT/work"
+LANXI="$ROOT/build/release/cli/lanxi"
+GENERATOR="$OUT/make_corpus"
+
+SIZE="${BENCH_SIZE:-1000000000}"
+RUNS="${BENCH_RUNS:-3}"
+LINEAR_SIZE="${BENCH_LINEAR_SIZE:-100000000}"
+DISTINCT="${BENCH_DISTINCT:-100000}"
+# Average lines between items in the linear corpora: the same density in both,
+# and enough items for all the distinct ones to appear in the smaller one.
+LINEAR_EVERY=4
+
+EMAIL_PATTERN='[a-z0-9._&-]+[@#][a-z0-9._&-]+'
+MOBILE_PATTERN='1[3-9][0-9]{9}'
+
+log() { echo "bench: $*" >&2; }
+die() { echo "bench: $*" >&2; exit 1; }
+
+usage() {
+  echo "usage: bench/run.sh [compare|linear|all]" >&2
+  exit 2
+}
+
+for number in "$SIZE" "$RUNS" "$LINEAR_SIZE" "$DISTINCT"; do
+  [[ "$number" =~ ^[1-9][0-9]*$ ]] || die "not a positive whole number: $number"
+done
+
+install_missing() {
+  local missing=() package
+  for package in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+      missing+=("$package")
+    fi
+  done
+  if [ ${#missing[@]} -eq 0 ]; then return 0; fi
+  local sudo=""
+  if [ "$(id -u)" -ne 0 ]; then
+    command -v sudo >/dev/null || die "need root or sudo to install ${missing[*]}"
+    sudo="sudo"
+  fi
+  log "installing ${missing[*]}"
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
+}
+
+build() {
+  log "building the release preset"
+  (cd "$ROOT" && cmake --preset release >&2 && cmake --build --preset release >&2)
+  [ -x "$LANXI" ] || die "no $LANXI after the build"
+  mkdir -p "$OUT" "$DATA" "$WORK"
+  if [ ! -x "$GENERATOR" ] || [ "$BENCH/make_corpus.cpp" -nt "$GENERATOR" ]; then
+    log "building make_corpus"
+    g++ -O2 -std=c++20 -o "$GENERATOR" "$BENCH/make_corpus.cpp"
+  fi
+}
+
+# corpus PATH SIZE [make_corpus options...]: makes PATH unless it is already
+# there with the right size and newer than the generator's source.
+corpus() {
+  local path=$1 size=$2
+  shift 2
+  if [ -f "$path" ] && [ "$(stat -c %s "$path")" = "$size" ] && [ "$path" -nt "$BENCH/make_corpus.cpp" ]; then
+    log "reusing $path"
+  else
+    log "making $path ($size bytes)"
+    "$GENERATOR" "$path" "$size" "$@"
+  fi
+}
+
+warm() { cat "$1" >/dev/null; }
+
+# Results of the last measure call.
+WALL_NS=0 RSS_KB=0 ITEMS=-
+
+# measure STDOUT RESULT CMD...: runs CMD RUNS times with its standard output
+# in STDOUT; sets WALL_NS to the median wall time, RSS_KB to the highest peak
+# resident set size, ITEMS to the line count of RESULT ("-" for none). Both
+# files are removed before each run.
+measure() {
+  local stdout=$1 result=$2
+  shift 2
+  local timing="$WORK/time.txt" errors="$WORK/stderr.txt"
+  local walls=() rss=0 run start end status peak
+  for ((run = 1; run <= RUNS; run++)); do
+    rm -f "$result"
+    [ "$stdout" = /dev/null ] || rm -f "$stdout"
+    start=$(date +%s%N)
+    status=0
+    /usr/bin/time -v -o "$timing" "$@" >"$stdout" 2>"$errors" || status=$?
+    end=$(date +%s%N)
+    if [ "$status" -ne 0 ]; then
+      cat "$errors" >&2
+      die "failed (exit status $status): $*"
+    fi
+    walls+=($((end - start)))
+    peak=$(awk -F': *' '/Maximum resident set size/ { print $2 }' "$timing")
+    if ((peak > rss)); then rss=$peak; fi
+  done
+  WALL_NS=$(printf '%s\n' "${walls[@]}" | sort -n | sed -n "$(((RUNS + 1) / 2))p")
+  RSS_KB=$rss
+  if [ -n "$result" ]; then ITEMS=$(wc -l <"$result"); else ITEMS=-; fi
+}
+
+seconds() { awk -v ns="$1" 'BEGIN { printf "%.3f", ns / 1e9 }'; }
+mbps() { awk -v bytes="$1" -v ns="$2" 'BEGIN { printf "%.1f", (ns > 0) ? bytes / 1e6 / (ns / 1e9) : 0 }'; }
+megabytes() { awk -v kb="$1" 'BEGIN { printf "%.1f", kb * 1024 / 1e6 }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0) ? a / b : 0 }'; }
+
+describe_machine() {
+  local cpu
+  cpu=$(awk -F': *' '/^model name/ { print $2; exit }' /proc/cpuinfo 2>/dev/null || true)
+  echo "date:     $(date -u '+%Y-%m-%d %H:%M:%S UTC')"
+  echo "machine:  ${cpu:-unknown CPU}, $(nproc) CPUs, $(awk '/MemTotal/ { printf "%.0f GB", $2 / 1e6 }' /proc/meminfo) RAM"
+  local commit dirty=""
+  commit=$(git -C "$ROOT" rev-parse --short HEAD 2>/dev/null || echo unknown)
+  if [ -n "$(git -C "$ROOT" status --porcelain --untracked-files=no 2>/dev/null)" ]; then
+    dirty=" (with uncommitted changes)"
+  fi
+  echo "lanxi:    $("$LANXI" --version) at $commit$dirty"
+  echo "tools:    $(rg --version | sed -n 1p); $(grep --version | head -n 1); runs: $RUNS, median wall time"
+}
+
+compare() {
+  local file="$DATA/corpus-$SIZE.txt"
+  corpus "$file" "$SIZE"
+  warm "$file"
+  local name
+  name=$(basename "$file")
+  mkdir -p "$WORK/email" "$WORK/mobile"
+
+  local labels=() walls=() rsses=() items=()
+  timed() {
+    local label=$1
+    shift
+    log "timing $label ($RUNS runs)"
+    measure "$@"
+    labels+=("$label") walls+=("$WALL_NS") rsses+=("$RSS_KB") items+=("$ITEMS")
+  }
+  timed "cat (floor)" /dev/null "" cat "$file"
+  timed "lanxi email" "$WORK/lanxi-email.out" "$WORK/email/$name" "$LANXI" email --out "$WORK/email" "$file"
+  timed "rg email" "$WORK/rg-email.out" "$WORK/rg-email.out" env LC_ALL=C rg -a -o -i "$EMAIL_PATTERN" "$file"
+  timed "grep email" "$WORK/grep-email.out" "$WORK/grep-email.out" env LC_ALL=C grep -a -o -i -E "$EMAIL_PATTERN" "$file"
+  timed "lanxi mobile" "$WORK/lanxi-mobile.out" "$WORK/mobile/$name" "$LANXI" mobile --out "$WORK/mobile" "$file"
+  timed "rg mobile" "$WORK/rg-mobile.out" "$WORK/rg-mobile.out" env LC_ALL=C rg -a -o "$MOBILE_PATTERN" "$file"
+  timed "grep mobile" "$WORK/grep-mobile.out" "$WORK/grep-mobile.out" env LC_ALL=C grep -a -o -E "$MOBILE_PATTERN" "$file"
+
+  local i
+  local -a rate=()
+  for i in "${!labels[@]}"; do rate+=("$(mbps "$SIZE" "${walls[$i]}")"); done
+  {
+    echo "lanxi benchmark: $file, $SIZE bytes ($(awk -v s="$SIZE" 'BEGIN { printf "%.0f", s / 1e6 }') MB)"
+    describe_machine
+    echo
+    printf '%-14s %9s %10s %14s %13s\n' "command" "wall s" "MB/s" "peak RSS MB" "output lines"
+    printf '%-14s %9s %10s %14s %13s\n' "-------" "------" "----" "-----------" "------------"
+    for i in "${!labels[@]}"; do
+      printf '%-14s %9s %10s %14s %13s\n' "${labels[$i]}" "$(seconds "${walls[$i]}")" "${rate[$i]}" \
+        "$(megabytes "${rsses[$i]}")" "${items[$i]}"
+    done
+    echo
+    echo "throughput lanxi email / rg email:   $(ratio "${walls[2]}" "${walls[1]}")x  (/ grep: $(ratio "${walls[3]}" "${walls[1]}")x)"
+    echo "throughput lanxi mobile / rg mobile: $(ratio "${walls[5]}" "${walls[4]}")x  (/ grep: $(ratio "${walls[6]}" "${walls[4]}")x)"
+    echo
+    echo "MB = 10^6 bytes. Output lines: unique items for lanxi, every match for rg and grep."
+    echo "Commands (output to files under bench/out/work/, LC_ALL=C for rg and grep):"
+    echo "  cat FILE > /dev/null"
+    echo "  lanxi email --out DIR FILE;  lanxi mobile --out DIR FILE"
+    echo "  rg -a -o -i '$EMAIL_PATTERN' FILE;  rg -a -o '$MOBILE_PATTERN' FILE"
+    echo "  grep -a -o -i -E '$EMAIL_PATTERN' FILE;  grep -a -o -E '$MOBILE_PATTERN' FILE"
+  } | tee "$OUT/results.txt"
+}
+
+linear() {
+  local sizes=("$LINEAR_SIZE" "$((LINEAR_SIZE * 4))")
+  local size file name mode
+  local -A wall=() speed=() rss=() found=()
+  for size in "${sizes[@]}"; do
+    file="$DATA/corpus-$size-d$DISTINCT.txt"
+    corpus "$file" "$size" --distinct "$DISTINCT" --every "$LINEAR_EVERY"
+    warm "$file"
+    name=$(basename "$file")
+    for mode in email mobile; do
+      mkdir -p "$WORK/linear-$mode"
+      log "timing lanxi $mode on $size bytes ($RUNS runs)"
+      measure "$WORK/linear-$mode.out" "$WORK/linear-$mode/$name" "$LANXI" "$mode" --out "$WORK/linear-$mode" "$file"
+      wall[$size-$mode]=$WALL_NS
+      speed[$size-$mode]=$(mbps "$size" "$WALL_NS")
+      rss[$size-$mode]=$(megabytes "$RSS_KB")
+      found[$size-$mode]=$ITEMS
+    done
+  done
+  local small=${sizes[0]} large=${sizes[1]}
+  {
+    echo "lanxi linearity: $DISTINCT distinct e-mail addresses and mobile numbers, an item every $LINEAR_EVERY lines on average"
+    describe_machine
+    echo
+    printf '%-8s %-7s %9s %10s %14s %12s\n' "size MB" "mode" "wall s" "MB/s" "peak RSS MB" "unique items"
+    printf '%-8s %-7s %9s %10s %14s %12s\n' "-------" "----" "------" "----" "-----------" "------------"
+    for size in "${sizes[@]}"; do
+      for mode in email mobile; do
+        printf '%-8s %-7s %9s %10s %14s %12s\n' "$(awk -v s="$size" 'BEGIN { printf "%.0f", s / 1e6 }')" "$mode" \
+          "$(seconds "${wall[$size-$mode]}")" "${speed[$size-$mode]}" "${rss[$size-$mode]}" "${found[$size-$mode]}"
+      done
+    done
+    echo
+    echo "time ratio 4x / 1x size:"
+    echo "  email:  $(ratio "${wall[$large-email]}" "${wall[$small-email]}")"
+    echo "  mobile: $(ratio "${wall[$large-mobile]}" "${wall[$small-mobile]}")"
+    echo "About 4 when the cost grows linearly with the input. Both corpora hold the same"
+    echo "distinct items, so work done once per distinct item (keeping, writing"
+    echo "them) does not grow with the size and pulls the ratio below 4; well above 4"
+    echo "would mean cost growing faster than the input. Mobile numbers also include"
+    echo "11-digit runs inside longer order numbers, which grow with the size."
+  } | tee "$OUT/linear.txt"
+}
+
+mode="${1:-compare}"
+[ $# -le 1 ] || usage
+case "$mode" in
+  compare | linear | all) ;;
+  *) usage ;;
+esac
+
+install_missing ripgrep time g++ cmake ninja-build
+build
+case "$mode" in
+  compare) compare ;;
+  linear) linear ;;
+  all) compare; echo; linear ;;
+esac
