@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
-
 #include "ExtractTestSupport.h"
 #include "extract/TextModel.h"
 
@@ -21,6 +19,8 @@ struct EmailCase {
     const char* name;
     std::string line;
     Strings expected;
+    // Test names and failure messages show the case's name, not its bytes.
+    friend void PrintTo(const EmailCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class EmailLineTest : public ::testing::TestWithParam<EmailCase> {};
@@ -110,26 +110,8 @@ TEST(EmailExtractor, LeavesSourceLinesUnchanged) {
     EXPECT_EQ(Items(list), (Strings{"ab@example.com"}));
 }
 
-// The block scan skips lines with its vector search; whatever the bytes, it
-// must find what the line-by-line algorithm finds.
 TEST(EmailExtractor, BlockScanAgreesWithLineScan) {
-    const std::string alphabet = "@@##\xA3\xA3\xA3\x81\xB0..--__&&abcdexyzAB019 \r\n\n";
-    std::mt19937 random(7);
-    for (int round = 0; round < 300; ++round) {
-        std::string text;
-        const int length = static_cast<int>(random() % 400);
-        for (int i = 0; i < length; ++i) text.push_back(alphabet[random() % alphabet.size()]);
-        if (round % 3 == 0) text += "ab@example.com\r\ncd#example.org";
-
-        const auto expected = testing::Run(ExtractEmails, SplitLines(text));
-        ResultList list;
-        std::int32_t found = 0;
-        ItemSink sink(list, found);
-        EmailExtractor extractor(sink);
-        std::string block = text;
-        extractor.ScanBlock(block.data(), block.size());
-        ASSERT_EQ(Items(list), expected) << "round " << round;
-    }
+    testing::ExpectBlockScanAgreesWithLineScan<EmailExtractor>(ExtractEmails, "@@##\xA3\xA3\xA3\x81\xB0..--__&&abcdexyzAB019 \r\n\n", "ab@example.com\r\ncd#example.org", 7);
 }
 
 }  // namespace

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <random>
 #include <string>
 #include <vector>
 
 #include "extract/ItemSink.h"
 #include "extract/ResultList.h"
+#include "extract/TextModel.h"
+
+#include <gtest/gtest.h>
 
 namespace lanxi::testing {
 
@@ -22,6 +26,29 @@ std::vector<std::string> Run(Extract extract, const std::vector<std::string>& li
     ItemSink sink(list, found);
     extract(lines, sink);
     return Items(list);
+}
+
+// The block scan skips lines with its vector search; whatever the bytes, it
+// must find what the line-by-line algorithm finds. Random texts over
+// `alphabet`, every third one ending in `tail`.
+template <class Extractor, class ExtractLines>
+void ExpectBlockScanAgreesWithLineScan(ExtractLines extractLines, const std::string& alphabet,
+                                       const std::string& tail, unsigned seed) {
+    std::mt19937 random(seed);
+    for (int round = 0; round < 300; ++round) {
+        std::string text;
+        const int length = static_cast<int>(random() % 500);
+        for (int i = 0; i < length; ++i) text.push_back(alphabet[random() % alphabet.size()]);
+        if (round % 3 == 0) text += tail;
+
+        const auto expected = Run(extractLines, SplitLines(text));
+        ResultList list;
+        std::int32_t found = 0;
+        ItemSink sink(list, found);
+        Extractor extractor(sink);
+        extractor.ScanBlock(text.data(), text.size());
+        ASSERT_EQ(Items(list), expected) << "round " << round;
+    }
 }
 
 }  // namespace lanxi::testing

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
-
 #include "ExtractTestSupport.h"
 #include "extract/TextModel.h"
 
@@ -17,6 +15,8 @@ struct MobileCase {
     const char* name;
     std::string line;
     Strings expected;
+    // Test names and failure messages show the case's name, not its bytes.
+    friend void PrintTo(const MobileCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class MobileLineTest : public ::testing::TestWithParam<MobileCase> {};
@@ -77,23 +77,7 @@ TEST(MobileExtractor, CountsOnlyNewItems) {
 }
 
 TEST(MobileExtractor, BlockScanAgreesWithLineScan) {
-    const std::string alphabet = "1111333889900 x\r\n\n\xA3\xB1";
-    std::mt19937 random(11);
-    for (int round = 0; round < 300; ++round) {
-        std::string text;
-        const int length = static_cast<int>(random() % 500);
-        for (int i = 0; i < length; ++i) text.push_back(alphabet[random() % alphabet.size()]);
-        if (round % 3 == 0) text += k138 + "\r" + k139;
-
-        const auto expected = testing::Run(ExtractMobiles, SplitLines(text));
-        ResultList list;
-        std::int32_t found = 0;
-        ItemSink sink(list, found);
-        MobileExtractor extractor(sink);
-        std::string block = text;
-        extractor.ScanBlock(block.data(), block.size());
-        ASSERT_EQ(Items(list), expected) << "round " << round;
-    }
+    testing::ExpectBlockScanAgreesWithLineScan<MobileExtractor>(ExtractMobiles, "1111333889900 x\r\n\n\xA3\xB1", k138 + "\r" + k139, 11);
 }
 
 }  // namespace

@@ -15,6 +15,8 @@ struct SplitCase {
     const char* name;
     std::string bytes;
     SourceLines lines;
+    // Test names and failure messages show the case's name, not its bytes.
+    friend void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class SplitLinesTest : public ::testing::TestWithParam<SplitCase> {};
