@@ -11,14 +11,8 @@ ConsoleView::ConsoleView(ScanMode mode, std::string saveDirectory, std::string i
       intervalText_(std::move(intervalText)),
       progress_(progress) {}
 
-void ConsoleView::MarkMemoLine(std::int32_t index, const std::string& mark) {
+void ConsoleView::MarkFileFailed(std::int32_t index, const std::string& reason) {
     FinishProgress();
-    std::string reason = mark;
-    // The memo's mark is "  [失败：reason]"; the terminal gets "lanxi: FILE: reason".
-    const std::string open = "  [失败：";
-    if (reason.rfind(open, 0) == 0 && !reason.empty() && reason.back() == ']') {
-        reason = reason.substr(open.size(), reason.size() - open.size() - 1);
-    }
     const std::string& path = memo_.at(static_cast<std::size_t>(index));
     std::fprintf(stderr, "lanxi: %s: %s\n", path.c_str(), reason.c_str());
     std::fflush(stderr);

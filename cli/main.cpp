@@ -1,3 +1,5 @@
 #include "Lanxi.h"
 
-int main(int argc, char** argv) { return lanxi::cli::Main(argc, argv); }
+int main(int argc, char** argv) {
+    return lanxi::cli::Main(argc, argv);
+}

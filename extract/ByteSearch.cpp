@@ -19,20 +19,8 @@ const kernels::KernelTable& Active() {
 
 }  // namespace
 
-std::size_t FindLineBreak(const char* data, std::size_t from, std::size_t n) {
-    return Active().lineBreak(data, from, n);
-}
-
 std::size_t LineStartBefore(const char* data, std::size_t from, std::size_t to) {
     return Active().lineStart(data, from, to);
-}
-
-std::size_t FindEmailCandidate(const char* data, std::size_t from, std::size_t n) {
-    return Active().email(data, from, n);
-}
-
-std::size_t FindMobileCandidate(const char* data, std::size_t from, std::size_t n) {
-    return Active().mobile(data, from, n);
 }
 
 std::size_t BlockMarks::Mark(Kind kind, const char* data, std::size_t n) {
@@ -45,11 +33,14 @@ std::size_t BlockMarks::Mark(Kind kind, const char* data, std::size_t n) {
     if (!mark(data, n, candidates_.data(), breaks_.data())) return n;
     // Rare: the text ends at the first zero byte. Marking again over the
     // shorter range is simpler than a second kind of pass.
-    const std::size_t end = static_cast<std::size_t>(static_cast<const char*>(std::memchr(data, 0, n)) - data);
+    const std::size_t end =
+        static_cast<std::size_t>(static_cast<const char*>(std::memchr(data, 0, n)) - data);
     mark(data, end, candidates_.data(), breaks_.data());
     return end;
 }
 
-const char* ByteSearchKernelName() { return Active().name; }
+const char* ByteSearchKernelName() {
+    return Active().name;
+}
 
 }  // namespace lanxi

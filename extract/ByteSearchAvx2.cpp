@@ -15,7 +15,9 @@ struct Avx2Ops {
     static V Load(const unsigned char* p) {
         return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     }
-    static Mask Eq(V v, int b) { return _mm256_cmpeq_epi8(v, _mm256_set1_epi8(static_cast<char>(b))); }
+    static Mask Eq(V v, int b) {
+        return _mm256_cmpeq_epi8(v, _mm256_set1_epi8(static_cast<char>(b)));
+    }
     static Mask None() { return _mm256_setzero_si256(); }
     static Mask Or(Mask a, Mask b) { return _mm256_or_si256(a, b); }
     static Mask And(Mask a, Mask b) { return _mm256_and_si256(a, b); }
@@ -31,7 +33,7 @@ struct Avx2Ops {
 
 KernelTable Avx2Kernels() {
     using T = Table<Avx2Ops>;
-    return {"avx2", &T::LineBreak, &T::LineStart, &T::Email, &T::Mobile, &T::MarkEmail, &T::MarkMobile};
+    return {"avx2", &T::LineStart, &T::MarkEmail, &T::MarkMobile};
 }
 
 }  // namespace lanxi::kernels

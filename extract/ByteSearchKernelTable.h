@@ -8,10 +8,7 @@ namespace lanxi::kernels {
 
 struct KernelTable {
     const char* name;
-    std::size_t (*lineBreak)(const char*, std::size_t, std::size_t);
     std::size_t (*lineStart)(const char*, std::size_t, std::size_t);
-    std::size_t (*email)(const char*, std::size_t, std::size_t);
-    std::size_t (*mobile)(const char*, std::size_t, std::size_t);
     bool (*markEmail)(const char*, std::size_t, std::uint64_t*, std::uint64_t*);
     bool (*markMobile)(const char*, std::size_t, std::uint64_t*, std::uint64_t*);
 };

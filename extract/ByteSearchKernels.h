@@ -43,29 +43,6 @@ struct MobileCandidate {
     }
 };
 
-template <class Ops, class Pred>
-std::size_t FindFirst(const unsigned char* d, std::size_t from, std::size_t n) {
-    std::size_t i = from;
-    // Two vectors per step keep both load ports busy on long clean stretches.
-    // Strictly below n: the pair patterns read the byte after each position.
-    while (i + 2 * Ops::kWidth < n) {
-        auto m0 = Pred::template Vec<Ops>(Ops::Load(d + i), Ops::Load(d + i + 1));
-        auto m1 = Pred::template Vec<Ops>(Ops::Load(d + i + Ops::kWidth),
-                                          Ops::Load(d + i + Ops::kWidth + 1));
-        unsigned bits0 = Ops::Bits(m0);
-        unsigned bits1 = Ops::Bits(m1);
-        if ((bits0 | bits1) != 0) {
-            return bits0 != 0 ? i + static_cast<std::size_t>(__builtin_ctz(bits0))
-                              : i + Ops::kWidth + static_cast<std::size_t>(__builtin_ctz(bits1));
-        }
-        i += 2 * Ops::kWidth;
-    }
-    for (; i < n; ++i) {
-        if (Pred::Scalar(d[i], i + 1 < n ? d[i + 1] : 0)) return i;
-    }
-    return n;
-}
-
 // Last i in [from, to) matching a one-byte predicate, or `to` when none does.
 template <class Ops, class Pred>
 std::size_t FindLast(const unsigned char* d, std::size_t from, std::size_t to) {
@@ -122,19 +99,10 @@ bool Mark(const unsigned char* d, std::size_t n, std::uint64_t* candidates, std:
 
 template <class Ops>
 struct Table {
-    static std::size_t LineBreak(const char* d, std::size_t from, std::size_t n) {
-        return FindFirst<Ops, kernels::LineBreak>(reinterpret_cast<const unsigned char*>(d), from, n);
-    }
     static std::size_t LineStart(const char* d, std::size_t from, std::size_t to) {
         std::size_t last =
             FindLast<Ops, kernels::LineBreak>(reinterpret_cast<const unsigned char*>(d), from, to);
         return last == to ? from : last + 1;
-    }
-    static std::size_t Email(const char* d, std::size_t from, std::size_t n) {
-        return FindFirst<Ops, EmailCandidate>(reinterpret_cast<const unsigned char*>(d), from, n);
-    }
-    static std::size_t Mobile(const char* d, std::size_t from, std::size_t n) {
-        return FindFirst<Ops, MobileCandidate>(reinterpret_cast<const unsigned char*>(d), from, n);
     }
     static bool MarkEmail(const char* d, std::size_t n, std::uint64_t* c, std::uint64_t* b) {
         return Mark<Ops, EmailCandidate>(reinterpret_cast<const unsigned char*>(d), n, c, b);

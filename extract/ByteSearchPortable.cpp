@@ -13,7 +13,9 @@ struct Sse2Ops {
     using V = __m128i;
     using Mask = __m128i;
     static constexpr std::size_t kWidth = 16;
-    static V Load(const unsigned char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+    static V Load(const unsigned char* p) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    }
     static Mask Eq(V v, int b) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(b))); }
     static Mask None() { return _mm_setzero_si128(); }
     static Mask Or(Mask a, Mask b) { return _mm_or_si128(a, b); }
@@ -48,7 +50,7 @@ const char* const kName = "scalar";
 
 KernelTable PortableKernels() {
     using T = Table<PortableOps>;
-    return {kName, &T::LineBreak, &T::LineStart, &T::Email, &T::Mobile, &T::MarkEmail, &T::MarkMobile};
+    return {kName, &T::LineStart, &T::MarkEmail, &T::MarkMobile};
 }
 
 }  // namespace lanxi::kernels

@@ -9,17 +9,12 @@
 #include "IoError.h"
 
 namespace lanxi {
-namespace {
-// Room for the terminating zero written after the last block.
-constexpr std::size_t kPadding = 1;
-}  // namespace
-
 LineBlockReader::LineBlockReader(int fd, std::size_t blockSize, ZeroByte zeroByte)
-    : fd_(fd), buffer_(new char[blockSize + kPadding]), capacity_(blockSize), zeroByte_(zeroByte) {}
+    : fd_(fd), buffer_(new char[blockSize]), capacity_(blockSize), zeroByte_(zeroByte) {}
 
 void LineBlockReader::Grow() {
     std::size_t bigger = capacity_ * 2;
-    std::unique_ptr<char[]> fresh(new char[bigger + kPadding]);
+    std::unique_ptr<char[]> fresh(new char[bigger]);
     std::memcpy(fresh.get(), buffer_.get(), filled_);
     buffer_ = std::move(fresh);
     capacity_ = bigger;
@@ -66,7 +61,6 @@ std::span<char> LineBlockReader::Next() {
     }
     // The end: whatever is held is the file's last line(s).
     handedOut_ = filled_;
-    buf[filled_] = '\0';
     return {buf, filled_};
 }
 

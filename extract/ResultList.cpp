@@ -16,14 +16,14 @@ std::uint32_t TagOf(std::uint64_t hash) {
 
 }  // namespace
 
-ResultList::Slot* ResultList::Find(std::string_view item, std::uint32_t tag) {
+std::size_t ResultList::Find(std::string_view item, std::uint32_t tag) const {
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t i = tag & mask;; i = (i + 1) & mask) {
-        Slot& slot = slots_[i];
-        if (slot.tag == 0) return &slot;
+        const Slot& slot = slots_[i];
+        if (slot.tag == 0) return i;
         if (slot.tag == tag && slot.length == item.size() &&
             std::memcmp(arena_.data() + slot.offset, item.data(), item.size()) == 0) {
-            return &slot;
+            return i;
         }
     }
 }
@@ -46,9 +46,9 @@ bool ResultList::Add(std::string_view item) {
     if (item.size() > 0xFFFFFFFFu) throw std::length_error("item too long");
     const std::uint64_t hash = std::hash<std::string_view>{}(item);
     const std::uint32_t tag = TagOf(hash);
-    Slot* slot = Find(item, tag);
-    if (slot->tag != 0) return false;
-    *slot = Slot{arena_.size(), static_cast<std::uint32_t>(item.size()), tag};
+    Slot& slot = slots_[Find(item, tag)];
+    if (slot.tag != 0) return false;
+    slot = Slot{arena_.size(), static_cast<std::uint32_t>(item.size()), tag};
     offsets_.push_back(arena_.size());
     arena_.append(item);
     return true;
@@ -63,7 +63,7 @@ void ResultList::Prefetch(std::string_view item) const {
 bool ResultList::Contains(std::string_view item) const {
     if (slots_.empty()) return false;
     const std::uint64_t hash = std::hash<std::string_view>{}(item);
-    return const_cast<ResultList*>(this)->Find(item, TagOf(hash))->tag != 0;
+    return slots_[Find(item, TagOf(hash))].tag != 0;
 }
 
 void ResultList::Clear() {

@@ -45,7 +45,8 @@ private:
         std::uint32_t tag = 0;  // folded hash, also the home position; 0 marks an empty slot
     };
 
-    Slot* Find(std::string_view item, std::uint32_t tag);
+    // Index of the slot holding `item`, or of the empty slot where it belongs.
+    std::size_t Find(std::string_view item, std::uint32_t tag) const;
     void Grow();
 
     std::string arena_;                   // the items back to back, in list order

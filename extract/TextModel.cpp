@@ -6,7 +6,8 @@ namespace lanxi {
 
 SourceLines SplitLines(std::string_view bytes) {
     if (const void* zero = std::memchr(bytes.data(), 0, bytes.size())) {
-        bytes = bytes.substr(0, static_cast<std::size_t>(static_cast<const char*>(zero) - bytes.data()));
+        bytes = bytes.substr(
+            0, static_cast<std::size_t>(static_cast<const char*>(zero) - bytes.data()));
     }
     SourceLines lines;
     std::size_t start = 0;
@@ -20,13 +21,6 @@ SourceLines SplitLines(std::string_view bytes) {
     }
     if (start < n) lines.emplace_back(bytes.substr(start));
     return lines;
-}
-
-void LowerAsciiInPlace(char* data, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) {
-        const unsigned char b = static_cast<unsigned char>(data[i]);
-        if (static_cast<unsigned>(b - 'A') < 26u) data[i] = static_cast<char>(b + ('a' - 'A'));
-    }
 }
 
 }  // namespace lanxi

@@ -14,8 +14,4 @@ using SourceLines = std::vector<std::string>;
 // The lines of `bytes` by the text model (everything from the first zero byte on is ignored).
 SourceLines SplitLines(std::string_view bytes);
 
-// Lower-cases the ASCII capitals A..Z byte by byte; every other byte, those of
-// double-byte characters included, is left as it is.
-void LowerAsciiInPlace(char* data, std::size_t n);
-
 }  // namespace lanxi

@@ -42,7 +42,8 @@ std::vector<std::string> Agree(const std::string& bytes, ExtractLines extractLin
     {
         ItemSink sink(byBlock, c2);
         Extractor extractor(sink);
-        Check(extractor.ScanBlock(bytes.data(), bytes.size()) == (bytes.find('\0') == std::string::npos));
+        Check(extractor.ScanBlock(bytes.data(), bytes.size()) ==
+              (bytes.find('\0') == std::string::npos));
     }
     {
         ItemSink sink(byStream, c3);

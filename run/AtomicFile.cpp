@@ -36,12 +36,14 @@ std::string ResolveTarget(const std::string& path) {
 
 void OpenTempBeside(const std::string& target, TempFile& temp) {
     const std::size_t slash = target.rfind('/');
-    const std::string dir = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    const std::string dir =
+        slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
     std::random_device seed;
     std::mt19937_64 random(seed());
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string candidate = dir + "." + name + ".tmp" + std::to_string(random() % 1000000000ull);
+        std::string candidate =
+            dir + "." + name + ".tmp" + std::to_string(random() % 1000000000ull);
         int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
             temp.fd = fd;
@@ -85,7 +87,8 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes) {
     TempFile temp;
     OpenTempBeside(target, temp);
     WriteAll(temp.fd, bytes);
-    if (exists && ::fchmod(temp.fd, existing.st_mode & 07777) != 0) ThrowIoError(kWriteFailed, errno);
+    if (exists && ::fchmod(temp.fd, existing.st_mode & 07777) != 0)
+        ThrowIoError(kWriteFailed, errno);
     if (::fsync(temp.fd) != 0) ThrowIoError(kWriteFailed, errno);
     const int fd = temp.fd;
     temp.fd = -1;

@@ -73,8 +73,12 @@ void ExtractTextFile(WorkState& state, RunView& view) {
 
 }  // namespace
 
-void ExtractEmailFile(WorkState& state, RunView& view) { ExtractTextFile<EmailExtractor>(state, view); }
+void ExtractEmailFile(WorkState& state, RunView& view) {
+    ExtractTextFile<EmailExtractor>(state, view);
+}
 
-void ExtractMobileFile(WorkState& state, RunView& view) { ExtractTextFile<MobileExtractor>(state, view); }
+void ExtractMobileFile(WorkState& state, RunView& view) {
+    ExtractTextFile<MobileExtractor>(state, view);
+}
 
 }  // namespace lanxi

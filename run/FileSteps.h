@@ -25,9 +25,12 @@ struct RunSteps {
 
     const FileStep& For(ScanMode mode) const {
         switch (mode) {
-            case ScanMode::Excel: return excel;
-            case ScanMode::Email: return email;
-            case ScanMode::Mobile: break;
+            case ScanMode::Excel:
+                return excel;
+            case ScanMode::Email:
+                return email;
+            case ScanMode::Mobile:
+                break;
         }
         return mobile;
     }

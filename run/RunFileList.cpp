@@ -51,7 +51,7 @@ RunSummary RunFileList(const std::vector<std::string>& files, WorkState& state, 
         state.resultList.Clear();
         if (!failure.empty()) {
             ++summary.failed;
-            view.MarkMemoLine(index, texts::kFailedMarkOpen + failure + texts::kFailedMarkClose);
+            view.MarkFileFailed(index, failure);
         }
         view.WaitWithMessages(ReadScanInterval(view.IntervalText()));
     }

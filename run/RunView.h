@@ -18,10 +18,11 @@ class RunView {
 public:
     virtual ~RunView() = default;
 
-    virtual void ClearMemos() = 0;                      // Memo1 and Memo2
+    virtual void ClearMemos() = 0;  // Memo1 and Memo2
     virtual void AppendMemoLine(const std::string& path) = 0;
-    // Appends a failure mark to the memo line of the run's file `index` (0-based).
-    virtual void MarkMemoLine(std::int32_t index, const std::string& mark) = 0;
+    // The run's file `index` (0-based) failed for `reason`; the window puts
+    // FailureMark(reason) at the end of its memo line.
+    virtual void MarkFileFailed(std::int32_t index, const std::string& reason) = 0;
     virtual void SetPanel(int panel, const std::string& text) = 0;  // StatusBar1
     virtual void SetProgressMaximum(std::int32_t maximum) = 0;
     virtual void SetProgressPosition(std::int32_t position) = 0;

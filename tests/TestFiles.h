@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,14 +12,14 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
-#include <algorithm>
 
 namespace lanxi::testing {
 
 class TempDir {
 public:
     TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "lanxi-test-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "lanxi-test-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
         path_ = pattern;
     }
@@ -65,7 +66,8 @@ inline bool Exists(const std::string& path) {
 // Names in `dir`, sorted: to see that no temporary file was left behind.
 inline std::string ListDir(const std::string& dir) {
     std::vector<std::string> names;
-    for (auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+    for (auto& entry : std::filesystem::directory_iterator(dir))
+        names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     std::string joined;
     for (auto& name : names) joined += name + " ";

@@ -53,7 +53,8 @@ TEST(Lanxi, EmailRunWritesEachResultAndASummary) {
     TempDir in, out;
     WriteFile(in / "a.txt", "Zhang.Wei@Example.com 张\r\nli#example.org\r\n");
     WriteFile(in / "b.csv", "no addresses");
-    const Outcome r = RunLanxi({"email", "--out", out.path(), in / "a.txt", in / "b.csv"}, in.path());
+    const Outcome r =
+        RunLanxi({"email", "--out", out.path(), in / "a.txt", in / "b.csv"}, in.path());
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(ReadFile(out / "a.txt"), "zhang.wei@example.com\r\nli@example.org\r\n");
     EXPECT_EQ(ReadFile(out / "b.txt"), "");
@@ -72,8 +73,8 @@ TEST(Lanxi, MobileRunDefaultsToTheCurrentDirectory) {
 TEST(Lanxi, FailedFilesAreNamedAndTheRunGoesOn) {
     TempDir in, out;
     WriteFile(in / "good.txt", "a@example.com");
-    const Outcome r = RunLanxi({"email", "--out", out.path(), in / "gone.txt", in.path(), in / "good.txt"},
-                               in.path());
+    const Outcome r = RunLanxi(
+        {"email", "--out", out.path(), in / "gone.txt", in.path(), in / "good.txt"}, in.path());
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find(in / "gone.txt"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("文件或目录不存在"), std::string::npos) << r.err;
@@ -102,8 +103,13 @@ TEST(Lanxi, MissingSaveDirectoryWritesNothing) {
 TEST(Lanxi, UsageErrorsExitTwo) {
     TempDir dir;
     const std::vector<std::vector<std::string>> calls = {
-        {}, {"grep"}, {"email"}, {"email", "--out"}, {"email", "--bogus", "a"},
-        {"mobile", "--interval", "-1", "a"}, {"mobile", "--interval", "fast", "a"},
+        {},
+        {"grep"},
+        {"email"},
+        {"email", "--out"},
+        {"email", "--bogus", "a"},
+        {"mobile", "--interval", "-1", "a"},
+        {"mobile", "--interval", "fast", "a"},
     };
     for (const auto& args : calls) {
         const Outcome r = RunLanxi(args, dir.path());

@@ -1,8 +1,7 @@
-#include "extract/EmailExtractor.h"
-
 #include <gtest/gtest.h>
 
 #include "ExtractTestSupport.h"
+#include "extract/EmailExtractor.h"
 #include "extract/TextModel.h"
 
 namespace lanxi {
@@ -15,18 +14,12 @@ std::vector<std::string> Emails(const std::string& line) {
     return testing::Run(ExtractEmails, {line});
 }
 
-struct EmailCase {
-    const char* name;
-    std::string line;
-    Strings expected;
-    // Test names and failure messages show the case's name, not its bytes.
-    friend void PrintTo(const EmailCase& c, std::ostream* os) { *os << c.name; }
-};
+using EmailCase = testing::TextCase;
 
 class EmailLineTest : public ::testing::TestWithParam<EmailCase> {};
 
 TEST_P(EmailLineTest, YieldsExactlyTheseAddressesInOrder) {
-    EXPECT_EQ(Emails(GetParam().line), GetParam().expected);
+    EXPECT_EQ(Emails(GetParam().input), GetParam().expected);
 }
 
 const std::string k34Letters(34, 'd');
@@ -46,7 +39,8 @@ INSTANTIATE_TEST_SUITE_P(
         EmailCase{"LeadingNumberSign", "# contacts: ab@example.com", {}},
         EmailCase{"LeadingFullWidthNumberSign", "\xA3\xA3 ab@example.com", {}},
         EmailCase{"LeadingAt", "@x ab@example.com", {}},
-        EmailCase{"SecondAtRightAfterAddress", "ab@example.com@example.org cd@example.net",
+        EmailCase{"SecondAtRightAfterAddress",
+                  "ab@example.com@example.org cd@example.net",
                   {"ab@example.com"}},
         EmailCase{"DoubleAt", "ab@@example.com", {}},
         EmailCase{"EdgesTrimmed", "--ab-@example.com.", {"ab@example.com"}},
@@ -62,8 +56,14 @@ INSTANTIATE_TEST_SUITE_P(
         EmailCase{"BlankEndsLocal", "a b@example.com", {"b@example.com"}},
         EmailCase{"Ampersand", "x&y@example.com", {"x&y@example.com"}},
         EmailCase{"CaseBlindDuplicate", "AB@EXAMPLE.COM ab@example.com", {"ab@example.com"}},
-        EmailCase{"ChineseBefore", "\xD3\xC3\xBB\xA7" "ab@example.com", {"ab@example.com"}},
-        EmailCase{"TrailByteLetterJoinsLocal", "\x81" "Aab@example.com", {"aab@example.com"}},
+        EmailCase{"ChineseBefore",
+                  "\xD3\xC3\xBB\xA7"
+                  "ab@example.com",
+                  {"ab@example.com"}},
+        EmailCase{"TrailByteLetterJoinsLocal",
+                  "\x81"
+                  "Aab@example.com",
+                  {"aab@example.com"}},
         EmailCase{"TrailByteAtIsAnAt", "ab\x81@example.com", {}},
         EmailCase{"TenTurnsOnly",
                   "u0@example.com u1@example.com u2@example.com u3@example.com u4@example.com "
@@ -72,21 +72,27 @@ INSTANTIATE_TEST_SUITE_P(
                   {"u0@example.com", "u1@example.com", "u2@example.com", "u3@example.com",
                    "u4@example.com", "u5@example.com", "u6@example.com", "u7@example.com",
                    "u8@example.com", "u9@example.com"}},
-        EmailCase{"RefusedCandidatesUseTurns", "a@b c@d e@f g@h i@j k@l m@n o@p q@r s@t u@example.com",
+        EmailCase{"RefusedCandidatesUseTurns",
+                  "a@b c@d e@f g@h i@j k@l m@n o@p q@r s@t u@example.com",
                   {}},
-        EmailCase{"FarApart", "ab@example.com" + std::string(300, ' ') + "cd@example.org",
+        EmailCase{"FarApart",
+                  "ab@example.com" + std::string(300, ' ') + "cd@example.org",
                   {"ab@example.com", "cd@example.org"}},
-        EmailCase{"LongLocal", std::string(300, 'a') + "@example.com",
+        EmailCase{"LongLocal",
+                  std::string(300, 'a') + "@example.com",
                   {std::string(300, 'a') + "@example.com"}},
         // A3 A3 whose first byte is the second byte of a character is no number sign:
         // taking it for one would end the line at "@@x" and lose cd@example.org.
-        EmailCase{"MisalignedFullWidthSign", "ab@example.com \xB0\xA3\xA3@x cd@example.org",
+        EmailCase{"MisalignedFullWidthSign",
+                  "ab@example.com \xB0\xA3\xA3@x cd@example.org",
                   {"ab@example.com", "cd@example.org"}},
-        EmailCase{"AlignedFullWidthSign", "ab\xA3\xA3" "example.com", {"ab@example.com"}},
+        EmailCase{"AlignedFullWidthSign",
+                  "ab\xA3\xA3"
+                  "example.com",
+                  {"ab@example.com"}},
         EmailCase{"LoneLeadByteAtLineEnd", "ab@example.com\x81", {"ab@example.com"}},
-        EmailCase{"NoSign", "no address here", {}},
-        EmailCase{"Empty", "", {}}),
-    [](const ::testing::TestParamInfo<EmailCase>& param) { return std::string(param.param.name); });
+        EmailCase{"NoSign", "no address here", {}}, EmailCase{"Empty", "", {}}),
+    testing::CaseName);
 
 TEST(EmailExtractor, CountsOnlyNewItemsAndReportsEachCount) {
     ResultList list;
@@ -111,7 +117,9 @@ TEST(EmailExtractor, LeavesSourceLinesUnchanged) {
 }
 
 TEST(EmailExtractor, BlockScanAgreesWithLineScan) {
-    testing::ExpectBlockScanAgreesWithLineScan<EmailExtractor>(ExtractEmails, "@@##\xA3\xA3\xA3\x81\xB0..--__&&abcdexyzAB019 \r\n\n", "ab@example.com\r\ncd#example.org", 7);
+    testing::ExpectBlockScanAgreesWithLineScan<EmailExtractor>(
+        ExtractEmails, "@@##\xA3\xA3\xA3\x81\xB0..--__&&abcdexyzAB019 \r\n\n",
+        "ab@example.com\r\ncd#example.org", 7);
 }
 
 }  // namespace

@@ -1,8 +1,7 @@
-#include "extract/MobileExtractor.h"
-
 #include <gtest/gtest.h>
 
 #include "ExtractTestSupport.h"
+#include "extract/MobileExtractor.h"
 #include "extract/TextModel.h"
 
 namespace lanxi {
@@ -11,18 +10,12 @@ namespace {
 using testing::Items;
 using Strings = std::vector<std::string>;
 
-struct MobileCase {
-    const char* name;
-    std::string line;
-    Strings expected;
-    // Test names and failure messages show the case's name, not its bytes.
-    friend void PrintTo(const MobileCase& c, std::ostream* os) { *os << c.name; }
-};
+using MobileCase = testing::TextCase;
 
 class MobileLineTest : public ::testing::TestWithParam<MobileCase> {};
 
 TEST_P(MobileLineTest, YieldsExactlyTheseNumbersInOrder) {
-    EXPECT_EQ(testing::Run(ExtractMobiles, {GetParam().line}), GetParam().expected);
+    EXPECT_EQ(testing::Run(ExtractMobiles, {GetParam().input}), GetParam().expected);
 }
 
 const std::string k138 = "13812345678";
@@ -34,36 +27,36 @@ INSTANTIATE_TEST_SUITE_P(
         MobileCase{"AmongChinese",
                    "\xB5\xE7\xBB\xB0\xA3\xBA" + k138 + "\xA3\xAC\xCA\xD6\xBB\xFA 15912345678",
                    {k138, "15912345678"}},
-        MobileCase{"OrderedByPrefixThenPlace", k138 + " 18612345678 " + k139,
-                   {k138, k139, "18612345678"}},
+        MobileCase{
+            "OrderedByPrefixThenPlace", k138 + " 18612345678 " + k139, {k138, k139, "18612345678"}},
         MobileCase{"LaterPrefixComesLater", "19912345678 " + k139, {k139, "19912345678"}},
         MobileCase{"PlusCountryCode", "+86" + k138, {k138}},
         MobileCase{"CountryCode", "86" + k138, {k138}},
         MobileCase{"AreaCodeGlued", "02" + k138, {k138}},
         MobileCase{"ThirteenDigitsFromFirstOccurrence", "13" + k138, {}},
-        MobileCase{"TwelveDigits", k138 + "9", {}},
-        MobileCase{"TenDigits", "1381234567", {}},
+        MobileCase{"TwelveDigits", k138 + "9", {}}, MobileCase{"TenDigits", "1381234567", {}},
         MobileCase{"NotAPrefix", "11012345678", {}},
         MobileCase{"LetterAfter", k138 + "abc", {k138}},
         MobileCase{"SeparatedByLetters", k138 + "x13812345679", {k138, "13812345679"}},
-        MobileCase{"Hyphenated", "138-1234-5678", {}},
-        MobileCase{"Spaced", "138 1234 5678", {}},
-        MobileCase{"FullWidthDigits", "\xA3\xB1\xA3\xB3\xA3\xB8\xA3\xB1\xA3\xB2\xA3\xB3\xA3\xB4"
-                                      "\xA3\xB5\xA3\xB6\xA3\xB7\xA3\xB8", {}},
+        MobileCase{"Hyphenated", "138-1234-5678", {}}, MobileCase{"Spaced", "138 1234 5678", {}},
+        MobileCase{"FullWidthDigits",
+                   "\xA3\xB1\xA3\xB3\xA3\xB8\xA3\xB1\xA3\xB2\xA3\xB3\xA3\xB4"
+                   "\xA3\xB5\xA3\xB6\xA3\xB7\xA3\xB8",
+                   {}},
         MobileCase{"Repeated", k138 + " " + k138, {k138}},
         MobileCase{"InnerPrefixRefused", "15813456789", {"15813456789"}},
         MobileCase{"FiveDecoysUseTheTurns", "a13b a13b a13b a13b a13b " + k138, {}},
         MobileCase{"FourDecoysLeaveATurn", "a13b a13b a13b a13b " + k138, {k138}},
-        MobileCase{"FiveTurnsPerPrefix",
-                   "13800000001 13800000002 13800000003 13800000004 13800000005 13800000006 13800000007",
-                   {"13800000001", "13800000002", "13800000003", "13800000004", "13800000005"}},
+        MobileCase{
+            "FiveTurnsPerPrefix",
+            "13800000001 13800000002 13800000003 13800000004 13800000005 13800000006 13800000007",
+            {"13800000001", "13800000002", "13800000003", "13800000004", "13800000005"}},
         MobileCase{"FarApart", k138 + std::string(240, ' ') + k139, {k138, k139}},
         MobileCase{"LongLead", std::string(250, 'x') + k138, {k138}},
         MobileCase{"RunSkipsItsOwnDigits", "13 " + std::string(241, 'x') + "1381234567890", {}},
-        MobileCase{"PrefixAtLineEnd", "abc 1", {}},
-        MobileCase{"NoPrefix", "no numbers 12 10", {}},
+        MobileCase{"PrefixAtLineEnd", "abc 1", {}}, MobileCase{"NoPrefix", "no numbers 12 10", {}},
         MobileCase{"Empty", "", {}}),
-    [](const ::testing::TestParamInfo<MobileCase>& param) { return std::string(param.param.name); });
+    testing::CaseName);
 
 TEST(MobileExtractor, CountsOnlyNewItems) {
     ResultList list;
@@ -77,7 +70,8 @@ TEST(MobileExtractor, CountsOnlyNewItems) {
 }
 
 TEST(MobileExtractor, BlockScanAgreesWithLineScan) {
-    testing::ExpectBlockScanAgreesWithLineScan<MobileExtractor>(ExtractMobiles, "1111333889900 x\r\n\n\xA3\xB1", k138 + "\r" + k139, 11);
+    testing::ExpectBlockScanAgreesWithLineScan<MobileExtractor>(
+        ExtractMobiles, "1111333889900 x\r\n\n\xA3\xB1", k138 + "\r" + k139, 11);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-#include "extract/ResultList.h"
-
 #include <gtest/gtest.h>
+
+#include "extract/ResultList.h"
 
 namespace lanxi {
 namespace {
@@ -21,8 +21,10 @@ TEST(ResultList, KeepsFirstFindingOrderAndRefusesRepeats) {
 
 TEST(ResultList, ManyItemsSurviveGrowth) {
     ResultList list;
-    for (int i = 0; i < 100000; ++i) ASSERT_TRUE(list.Add("user" + std::to_string(i) + "@example.com"));
-    for (int i = 0; i < 100000; i += 997) EXPECT_FALSE(list.Add("user" + std::to_string(i) + "@example.com"));
+    for (int i = 0; i < 100000; ++i)
+        ASSERT_TRUE(list.Add("user" + std::to_string(i) + "@example.com"));
+    for (int i = 0; i < 100000; i += 997)
+        EXPECT_FALSE(list.Add("user" + std::to_string(i) + "@example.com"));
     EXPECT_EQ(list.size(), 100000u);
     EXPECT_EQ(list[54321], "user54321@example.com");
 }

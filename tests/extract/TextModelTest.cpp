@@ -1,32 +1,27 @@
-#include "extract/TextModel.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "ExtractTestSupport.h"
 #include "TestFiles.h"
 #include "extract/IoError.h"
 #include "extract/LineBlockReader.h"
+#include "extract/TextModel.h"
 
 namespace lanxi {
 namespace {
 
-struct SplitCase {
-    const char* name;
-    std::string bytes;
-    SourceLines lines;
-    // Test names and failure messages show the case's name, not its bytes.
-    friend void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name; }
-};
+using SplitCase = testing::TextCase;
 
 class SplitLinesTest : public ::testing::TestWithParam<SplitCase> {};
 
-TEST_P(SplitLinesTest, CutsAsTheTextModelSays) { EXPECT_EQ(SplitLines(GetParam().bytes), GetParam().lines); }
+TEST_P(SplitLinesTest, CutsAsTheTextModelSays) {
+    EXPECT_EQ(SplitLines(GetParam().input), GetParam().expected);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SplitLinesTest,
-    ::testing::Values(SplitCase{"Empty", "", {}},
-                      SplitCase{"NoLineEnd", "a", {"a"}},
+    ::testing::Values(SplitCase{"Empty", "", {}}, SplitCase{"NoLineEnd", "a", {"a"}},
                       SplitCase{"TrailingLineEndAddsNothing", "a\r\n", {"a"}},
                       SplitCase{"AllThreeEnds", "a\r\nb\rc\nd", {"a", "b", "c", "d"}},
                       SplitCase{"CrCrLf", "a\r\r\nb", {"a", "", "b"}},
@@ -35,7 +30,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SplitCase{"ZeroByteEndsText", std::string("a\nb\0c\nd", 7), {"a", "b"}},
                       SplitCase{"ZeroByteFirst", std::string("\0a", 2), {}},
                       SplitCase{"Utf16SavedFile", std::string("a\0b\0", 4), {"a"}}),
-    [](const ::testing::TestParamInfo<SplitCase>& param) { return std::string(param.param.name); });
+    testing::CaseName);
 
 // Reads `bytes` through a LineBlockReader with a tiny starting block.
 std::vector<std::string> Blocks(const std::string& bytes, std::size_t blockSize) {

@@ -1,10 +1,9 @@
-#include "run/AtomicFile.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include "TestFiles.h"
 #include "extract/IoError.h"
+#include "run/AtomicFile.h"
 
 namespace lanxi {
 namespace {

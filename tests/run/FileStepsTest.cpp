@@ -1,11 +1,10 @@
-#include "run/FileSteps.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include "RecordingView.h"
 #include "TestFiles.h"
 #include "extract/IoError.h"
+#include "run/FileSteps.h"
 
 namespace lanxi {
 namespace {
@@ -25,7 +24,8 @@ struct StepFixture {
 
     StepFixture() { view.saveDirectory = out.slash(); }
 
-    void Run(void (*step)(WorkState&, RunView&), const std::string& name, const std::string& bytes) {
+    void Run(void (*step)(WorkState&, RunView&), const std::string& name,
+             const std::string& bytes) {
         WriteFile(in / name, bytes);
         state.currentFile = in / name;
         step(state, view);
@@ -35,7 +35,8 @@ struct StepFixture {
 TEST(FileSteps, EmailStepWritesTheListAndReportsIt) {
     StepFixture f;
     f.state.foundCount = 7;
-    f.Run(ExtractEmailFile, "list.txt", "A@Example.com\r\nb@example.com a@example.com\nc#example.org");
+    f.Run(ExtractEmailFile, "list.txt",
+          "A@Example.com\r\nb@example.com a@example.com\nc#example.org");
     EXPECT_EQ(ReadFile(f.out / "list.txt"), "a@example.com\r\nb@example.com\r\nc@example.org\r\n");
     EXPECT_EQ(f.view.calls, (Strings{"panel5 1", "panel5 2", "panel5 3", "panel5 3",
                                      "panel6 数据保存到：" + f.out / "list.txt"}));

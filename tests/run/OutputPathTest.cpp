@@ -1,6 +1,6 @@
-#include "run/OutputPath.h"
-
 #include <gtest/gtest.h>
+
+#include "run/OutputPath.h"
 
 namespace lanxi {
 namespace {

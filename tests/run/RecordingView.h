@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "run/RunView.h"
+#include "run/StatusTexts.h"
 
 namespace lanxi::testing {
 
@@ -20,14 +21,18 @@ public:
 
     void ClearMemos() override { Record("clear"); }
     void AppendMemoLine(const std::string& path) override { Record("memo " + path); }
-    void MarkMemoLine(std::int32_t index, const std::string& mark) override {
-        Record("mark " + std::to_string(index) + mark);
+    void MarkFileFailed(std::int32_t index, const std::string& reason) override {
+        Record("mark " + std::to_string(index) + texts::FailureMark(reason));
     }
     void SetPanel(int panel, const std::string& text) override {
         Record("panel" + std::to_string(panel) + " " + text);
     }
-    void SetProgressMaximum(std::int32_t maximum) override { Record("max " + std::to_string(maximum)); }
-    void SetProgressPosition(std::int32_t position) override { Record("pos " + std::to_string(position)); }
+    void SetProgressMaximum(std::int32_t maximum) override {
+        Record("max " + std::to_string(maximum));
+    }
+    void SetProgressPosition(std::int32_t position) override {
+        Record("pos " + std::to_string(position));
+    }
     void SetBusyCursor(bool busy) override { Record(busy ? "busy" : "idle"); }
     void RepaintNow() override { Record("repaint"); }
     ScanMode CurrentMode() const override { return mode; }

@@ -1,9 +1,8 @@
-#include "run/RunFileList.h"
-
 #include <gtest/gtest.h>
 
 #include "RecordingView.h"
 #include "extract/IoError.h"
+#include "run/RunFileList.h"
 
 namespace lanxi {
 namespace {
@@ -41,10 +40,26 @@ TEST(RunFileList, UpdatesTheViewInOrder) {
     const RunSummary summary = RunFileList({"/a/1.txt", "/a/2.txt"}, state, view, fake.steps);
     EXPECT_EQ(summary.files, 2);
     EXPECT_EQ(summary.failed, 0);
-    EXPECT_EQ(view.calls, (Strings{"clear", "memo /a/1.txt", "memo /a/2.txt", "busy",
-                                   "panel6 正扫描处理中...", "panel1 2", "panel3 ", "max 2", "pos 0",
-                                   "repaint", "panel3 1", "pos 1", "wait 5", "panel3 2", "pos 2",
-                                   "wait 5", "idle", "pos 0", "panel5 ", "panel6 文件搜索提取保存完毕！"}));
+    EXPECT_EQ(view.calls, (Strings{"clear",
+                                   "memo /a/1.txt",
+                                   "memo /a/2.txt",
+                                   "busy",
+                                   "panel6 正扫描处理中...",
+                                   "panel1 2",
+                                   "panel3 ",
+                                   "max 2",
+                                   "pos 0",
+                                   "repaint",
+                                   "panel3 1",
+                                   "pos 1",
+                                   "wait 5",
+                                   "panel3 2",
+                                   "pos 2",
+                                   "wait 5",
+                                   "idle",
+                                   "pos 0",
+                                   "panel5 ",
+                                   "panel6 文件搜索提取保存完毕！"}));
 }
 
 TEST(RunFileList, FailedFileIsMarkedCountedAndLeaksNothing) {
