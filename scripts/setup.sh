@@ -6,8 +6,12 @@ set -euo pipefail
 PACKAGES=(
   # build
   g++ cmake ninja-build pkg-config
+  # engine
+  libicu-dev libzip-dev libexpat1-dev libfreexl-dev libgsf-1-dev
+  # windows
+  qt6-base-dev qt6-translations-l10n fonts-wqy-microhei
   # tests
-  googletest libgtest-dev
+  googletest libgtest-dev libxlsxwriter-dev xvfb xauth trayer locales
 )
 
 missing=()

@@ -1,0 +1,55 @@
+// The subcommands of `lanxi`. Each takes the whole argv (argv[1] is the
+// subcommand's name) and returns the exit status.
+//
+// Exit status, for every subcommand: 0 all done; 1 something failed (each
+// failure named on stderr, the rest done); 2 a usage error or a save
+// directory that does not exist (nothing written).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "run/FileSteps.h"
+#include "run/ScanMode.h"
+
+namespace lanxi::cli {
+
+inline constexpr int kExitFailed = 1;
+inline constexpr int kExitUsage = 2;
+
+// Prints "lanxi: message" and the usage on stderr; returns kExitUsage.
+int UsageError(const std::string& message);
+
+// The options that every run-like subcommand shares.
+struct RunOptions {
+    std::string out = ".";
+    std::string interval = "0";
+    std::vector<std::string> operands;  // files, or the directory of a scan
+};
+
+// Parses argv[first..] as "--out DIR", "--interval MS" and operands; extra
+// names the options beyond those (for example "--mode"), whose values land in
+// `extraValues` in the same order. Returns an exit status when parsing ends
+// the program.
+struct ExtraOption {
+    const char* name;
+    std::string* value;
+};
+int ParseRunOptions(int argc, char** argv, int first, RunOptions& options,
+                    const std::vector<ExtraOption>& extra = {});
+
+// Checks the save directory, runs `files` in `mode` with `steps`, prints the
+// summary line; returns the exit status.
+int RunFilesCommand(const std::vector<std::string>& files, ScanMode mode, const RunOptions& options,
+                    const RunSteps& steps);
+
+// The file steps of every mode, the Excel one included.
+RunSteps AllSteps();
+
+int EmailCommand(int argc, char** argv);
+int MobileCommand(int argc, char** argv);
+int ExcelCommand(int argc, char** argv);
+int ScanCommand(int argc, char** argv);
+int MergeCommand(int argc, char** argv);
+
+}  // namespace lanxi::cli

@@ -1,0 +1,104 @@
+// The subcommands that run over a list of files: email, mobile, excel.
+#include <unistd.h>
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "Commands.h"
+#include "ConsoleView.h"
+#include "run/AtomicFile.h"
+#include "run/RunFileList.h"
+#include "run/StatusTexts.h"
+
+namespace lanxi::cli {
+namespace {
+
+bool IsCount(std::string_view text) {
+    if (text.empty() || text.size() > 9) return false;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+    }
+    return true;
+}
+
+int FilesCommand(int argc, char** argv, ScanMode mode) {
+    RunOptions options;
+    if (int status = ParseRunOptions(argc, argv, 2, options); status >= 0) return status;
+    if (options.operands.empty()) return UsageError("没有给出要处理的文件");
+    return RunFilesCommand(options.operands, mode, options, AllSteps());
+}
+
+}  // namespace
+
+int ParseRunOptions(int argc, char** argv, int first, RunOptions& options,
+                    const std::vector<ExtraOption>& extra) {
+    bool optionsEnded = false;
+    for (int i = first; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
+            options.operands.emplace_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        std::string_view name = arg;
+        std::optional<std::string> value;
+        if (std::size_t eq = arg.find('='); eq != std::string_view::npos) {
+            name = arg.substr(0, eq);
+            value = std::string(arg.substr(eq + 1));
+        }
+        std::string* target = nullptr;
+        if (name == "--out") target = &options.out;
+        if (name == "--interval") target = &options.interval;
+        for (const ExtraOption& option : extra) {
+            if (name == option.name) target = option.value;
+        }
+        if (target == nullptr) return UsageError("未知选项：" + std::string(arg));
+        if (!value) {
+            if (i + 1 >= argc) return UsageError(std::string(name) + " 需要一个值");
+            value = argv[++i];
+        }
+        if (name == "--interval" && !IsCount(*value)) {
+            return UsageError("--interval 需要一个不小于 0 的整数（毫秒）");
+        }
+        *target = *value;
+    }
+    return -1;
+}
+
+int RunFilesCommand(const std::vector<std::string>& files, ScanMode mode, const RunOptions& options,
+                    const RunSteps& steps) {
+    if (!DirectoryExists(options.out)) {
+        std::fprintf(stderr, "%s\n", texts::kSaveDirectoryMissing);
+        return kExitUsage;
+    }
+    std::string saveDirectory = options.out;
+    if (saveDirectory.back() != '/') saveDirectory.push_back('/');
+
+    ConsoleView view(mode, saveDirectory, options.interval, ::isatty(STDERR_FILENO) == 1);
+    WorkState state;
+    const RunSummary summary = RunFileList(files, state, view, steps);
+    view.FinishProgress();
+    std::printf("%s\n", RunDoneMessage(summary.failed).c_str());
+    return summary.failed > 0 ? kExitFailed : 0;
+}
+
+RunSteps AllSteps() {
+    return RunSteps{};
+}
+
+int EmailCommand(int argc, char** argv) {
+    return FilesCommand(argc, argv, ScanMode::Email);
+}
+int MobileCommand(int argc, char** argv) {
+    return FilesCommand(argc, argv, ScanMode::Mobile);
+}
+int ExcelCommand(int argc, char** argv) {
+    return FilesCommand(argc, argv, ScanMode::Excel);
+}
+
+}  // namespace lanxi::cli

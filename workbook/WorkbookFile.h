@@ -1,0 +1,34 @@
+// A workbook file opened for reading: .xlsx / .xlsm, or .xls.
+//
+// Readers never show anything: every failure is a WorkbookError whose text is
+// the reason, in Chinese, fit to be shown on the file's line.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace lanxi::workbook {
+
+class WorkbookError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class WorkbookFile {
+public:
+    virtual ~WorkbookFile() = default;
+
+    // Worksheets in workbook order (chart sheets are not worksheets).
+    virtual std::size_t WorksheetCount() const = 0;
+
+    // The text that copying the worksheet's used range gives, in code page
+    // 936: cells joined by TAB, every row ended by CR LF. `index` is 0-based.
+    virtual std::string UsedRangeText(std::size_t index) = 0;
+};
+
+// Opens by content, not by the name's extension. Throws WorkbookError.
+std::unique_ptr<WorkbookFile> OpenWorkbookFile(const std::string& path);
+
+}  // namespace lanxi::workbook
