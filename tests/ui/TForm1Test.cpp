@@ -1,0 +1,214 @@
+// The main window on the offscreen platform, with scripted dialogs.
+#include <QApplication>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QUrl>
+#include <QtTest>
+
+#include "TestFiles.h"
+#include "ui/Dialogs.h"
+#include "ui/TForm1.h"
+
+using lanxi::testing::Exists;
+using lanxi::testing::ReadFile;
+using lanxi::testing::TempDir;
+using lanxi::testing::WriteFile;
+using lanxi::ui::Answer;
+using lanxi::ui::Dialogs;
+using lanxi::ui::TForm1;
+
+class TForm1Test : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init() { Dialogs::Reset(); }
+    void cleanup() {
+        // Every window closes through the exit question; answer it.
+        Dialogs::Reset();
+        Dialogs::NextAnswer(Answer::Yes);
+    }
+
+    void startsWithTheFixedLayout() {
+        TForm1 form;
+        QVERIFY(form.windowTitle().startsWith(QStringLiteral("『澜析』V1.0") + QString(32, ' ') +
+                                              QStringLiteral("官网: ")));
+        QVERIFY(form.RadioButton1->isChecked());
+        QCOMPARE(form.SpinEdit1->Text(), QStringLiteral("1000"));
+        QVERIFY(form.Edit2->isReadOnly());
+        QCOMPARE(form.StatusBar1->PanelCount(), 7);
+        QCOMPARE(form.StatusBar1->PanelText(0), QStringLiteral("文件总数："));
+        QCOMPARE(form.StatusBar1->PanelText(2), QStringLiteral("已经扫描："));
+        QCOMPARE(form.StatusBar1->PanelText(4), QStringLiteral("当前数量："));
+        QCOMPARE(form.SpeedButton2->text(), QStringLiteral("搜索文件"));
+        QCOMPARE(form.SpeedButton3->text(), QStringLiteral("搜素目录"));
+        QCOMPARE(form.SpeedButton10->toolTip(), QStringLiteral("退出软件系统"));
+        QVERIFY(!form.Memo2->isVisible());
+    }
+
+    void emailRunOverThreePickedFiles() {
+        TempDir in, out;
+        WriteFile(in / "a.txt", "Zhang@Example.com li.ming@example.org\r\n");
+        WriteFile(in / "b.txt", "none here");
+        WriteFile(in / "c.log", "cd@example.com");
+        TForm1 form;
+        form.SetSaveDirectory(out.slash());
+        form.RadioButton2->setChecked(true);
+        form.SpinEdit1->SetText("0");
+        Dialogs::NextFiles({QString::fromStdString(in / "a.txt"),
+                            QString::fromStdString(in / "b.txt"),
+                            QString::fromStdString(in / "c.log")});
+        form.N2Click();
+        QCOMPARE(ReadFile(out / "a.txt"),
+                 std::string("zhang@example.com\r\nli.ming@example.org\r\n"));
+        QCOMPARE(ReadFile(out / "b.txt"), std::string());
+        QCOMPARE(ReadFile(out / "c.txt"), std::string("cd@example.com\r\n"));
+        QCOMPARE(form.StatusBar1->PanelText(1), QStringLiteral("3"));
+        QCOMPARE(form.StatusBar1->PanelText(3), QStringLiteral("3"));
+        QCOMPARE(form.StatusBar1->PanelText(5), QString());
+        QCOMPARE(form.StatusBar1->PanelText(6), QStringLiteral("文件搜索提取保存完毕！"));
+        QCOMPARE(form.ProgressBar1->value(), 0);
+        QCOMPARE(form.ProgressBar1->maximum(), 3);
+        QCOMPARE(form.Memo1->toPlainText(), QString::fromStdString(in / "a.txt") + '\n' +
+                                                QString::fromStdString(in / "b.txt") + '\n' +
+                                                QString::fromStdString(in / "c.log"));
+        QVERIFY(QGuiApplication::overrideCursor() == nullptr);
+        QVERIFY(form.SpeedButton2->isEnabled());
+    }
+
+    void missingSaveDirectoryStopsBeforeTheDialog() {
+        TForm1 form;
+        for (const std::string& directory : {std::string(), std::string("/no/such/dir/")}) {
+            form.SetSaveDirectory(directory);
+            Dialogs::NextFiles({QStringLiteral("/etc/hostname")});
+            form.N2Click();
+            QCOMPARE(Dialogs::TakeShownTexts(),
+                     QStringList{QStringLiteral("存盘文件目录不存在，请重新选择")});
+            QCOMPARE(form.Memo1->toPlainText(), QString());
+            Dialogs::Reset();
+        }
+    }
+
+    void failedFileIsMarkedAndCounted() {
+        TempDir in, out;
+        WriteFile(in / "ok.txt", "13812345678");
+        TForm1 form;
+        form.SetSaveDirectory(out.slash());
+        form.RadioButton3->setChecked(true);
+        form.SpinEdit1->SetText("0");
+        Dialogs::NextFiles(
+            {QString::fromStdString(in / "gone.txt"), QString::fromStdString(in / "ok.txt")});
+        form.N2Click();
+        const QStringList lines = form.Memo1->toPlainText().split('\n');
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines[0].startsWith(QString::fromStdString(in / "gone.txt") +
+                                     QStringLiteral("  [失败：")),
+                 qPrintable(lines[0]));
+        QCOMPARE(lines[1], QString::fromStdString(in / "ok.txt"));
+        QCOMPARE(ReadFile(out / "ok.txt"), std::string("13812345678\r\n"));
+        QCOMPARE(form.StatusBar1->PanelText(6),
+                 QStringLiteral("文件搜索提取保存完毕！（1 个文件失败）"));
+        QVERIFY(Dialogs::TakeShownTexts().isEmpty());  // no box for a failed file
+    }
+
+    // During the pause after the first file the user switches to Mobile mode
+    // and picks another save directory; the run-starting commands are off.
+    void pauseKeepsTheWindowUsable() {
+        TempDir in, out1, out2;
+        WriteFile(in / "one.txt", "wang@example.net 13912345678");
+        WriteFile(in / "two.txt", "wang@example.net 13912345678");
+        TForm1 form;
+        form.SetSaveDirectory(out1.slash());
+        form.RadioButton2->setChecked(true);
+        form.SpinEdit1->SetText("300");
+        bool checked = false;
+        QTimer::singleShot(100, &form, [&] {
+            QVERIFY(!form.SpeedButton2->isEnabled());
+            QVERIFY(!form.SpeedButton3->isEnabled());
+            QVERIFY(!form.SpeedButton1->isEnabled());
+            QVERIFY(form.SpeedButton4->isEnabled());
+            QVERIFY(form.RadioButton3->isEnabled());
+            QVERIFY(QGuiApplication::overrideCursor() != nullptr);
+            form.RadioButton3->setChecked(true);
+            Dialogs::NextDirectory(QString::fromStdString(out2.path()));
+            form.SpeedButton4Click();
+            form.SpinEdit1->SetText("0");
+            checked = true;
+        });
+        Dialogs::NextFiles(
+            {QString::fromStdString(in / "one.txt"), QString::fromStdString(in / "two.txt")});
+        form.N2Click();
+        QVERIFY(checked);
+        QCOMPARE(ReadFile(out1 / "one.txt"), std::string("wang@example.net\r\n"));
+        QVERIFY(!Exists(out1 / "two.txt"));
+        QCOMPARE(ReadFile(out2 / "two.txt"), std::string("13912345678\r\n"));
+        QVERIFY(form.SpeedButton2->isEnabled());
+    }
+
+    void saveDirectoryChooser() {
+        TForm1 form;
+        Dialogs::NextDirectory(QStringLiteral("/tmp"));
+        form.SpeedButton4Click();
+        QCOMPARE(form.Edit2->text(), QStringLiteral("/tmp/"));
+        QCOMPARE(form.SaveDirectory(), std::string("/tmp/"));
+        Dialogs::NextDirectory(QStringLiteral("/"));
+        form.SpeedButton4Click();
+        QCOMPARE(form.SaveDirectory(), std::string("/"));
+        Dialogs::NextDirectory(QString());  // cancelled
+        form.SpeedButton4Click();
+        QCOMPARE(form.SaveDirectory(), std::string("/"));
+    }
+
+    void exitQuestion() {
+        struct Case {
+            Answer answer;
+            bool closes;
+        };
+        for (const Case& c :
+             {Case{Answer::No, false}, Case{Answer::Yes, true}, Case{Answer::Closed, true}}) {
+            TForm1 form;
+            form.show();
+            Dialogs::NextAnswer(c.answer);
+            form.SpeedButton10Click();
+            QCOMPARE(form.isVisible(), !c.closes);
+            QCOMPARE(Dialogs::TakeShownTexts(), QStringList{QStringLiteral("确认退出澜析吗?")});
+        }
+    }
+
+    void droppedFilesRunLikePickedOnes() {
+        TempDir in, out;
+        WriteFile(in / "drop.txt", "drop@example.org");
+        TForm1 form;
+        form.SetSaveDirectory(out.slash());
+        form.RadioButton2->setChecked(true);
+        form.SpinEdit1->SetText("0");
+        const QList<QUrl> urls{QUrl::fromLocalFile(QString::fromStdString(in / "drop.txt")),
+                               QUrl::fromLocalFile(QString::fromStdString(in.path()))};
+        QVERIFY(form.DropUrls(urls));
+        QTRY_COMPARE(form.StatusBar1->PanelText(6), QStringLiteral("文件搜索提取保存完毕！"));
+        QCOMPARE(ReadFile(out / "drop.txt"), std::string("drop@example.org\r\n"));
+        QCOMPARE(form.StatusBar1->PanelText(1), QStringLiteral("1"));  // the folder is left out
+
+        form.SetSaveDirectory("");
+        QVERIFY(form.DropUrls(urls));
+        QTest::qWait(50);
+        QCOMPARE(Dialogs::TakeShownTexts(),
+                 QStringList{QStringLiteral("存盘文件目录不存在，请重新选择")});
+    }
+
+    void nonUtf8PathsAreShownAndProcessed() {
+        TempDir in, out;
+        const std::string gbkName = in / "\xD6\xD0\xCE\xC4.txt";  // 中文 in code page 936
+        WriteFile(gbkName, "gbk@example.cn");
+        TForm1 form;
+        form.SetSaveDirectory(out.slash());
+        form.RadioButton2->setChecked(true);
+        form.SpinEdit1->SetText("0");
+        form.RunPickedFiles({gbkName});
+        QCOMPARE(ReadFile(out / "\xD6\xD0\xCE\xC4.txt"), std::string("gbk@example.cn\r\n"));
+        QCOMPARE(form.Memo1->toPlainText(), QString::fromStdString(in.path()) + "/中文.txt");
+    }
+};
+
+QTEST_MAIN(TForm1Test)
+#include "TForm1Test.moc"

@@ -1,0 +1,461 @@
+#include "TForm1.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMimeData>
+#include <QScreen>
+#include <QSessionManager>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+#include "AppInfo.h"
+#include "Dialogs.h"
+#include "DisplayText.h"
+#include "run/AtomicFile.h"
+#include "run/RunFileList.h"
+#include "run/StatusTexts.h"
+#include "run/WholeNumber.h"
+
+namespace lanxi::ui {
+namespace {
+
+constexpr int kClientWidth = 760;
+constexpr int kClientHeight = 533;
+
+struct ButtonSpec {
+    const char* caption;
+    const char* hint;
+    const char* picture;
+};
+
+constexpr ButtonSpec kButtons[] = {
+    {"搜索文件", "搜索一个或多个文件中数据", ":/images/toolbar/search-files.png"},
+    {"搜素目录", "搜索目录下全部文件中数据", ":/images/toolbar/search-dir.png"},
+    {"存盘目录", "设定自动存盘文件目录", ":/images/toolbar/save-dir.png"},
+    {"合并文件", "自动合并多个文本文件并排序去重", ":/images/toolbar/merge.png"},
+    {"关于软件", "关于本软件", ":/images/toolbar/about.png"},
+    {"退出系统", "退出软件系统", ":/images/toolbar/exit.png"},
+};
+
+// The open dialog takes "description|pattern|..." pairs; Qt wants
+// "description (pattern pattern)".
+QStringList QtFilters(const QString& pairs) {
+    const QStringList parts = pairs.split(u'|');
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(u';', u' ');
+        filters << parts[i] + QStringLiteral(" (") + patterns + u')';
+    }
+    return filters;
+}
+
+const char* const kExcelFilter = "Excel文件[*.xls;*.xlsx]|*.xlsx;*.xls|所有文件(*.*)|*.*";
+const char* const kTextFilter = "文本文件(*.txt)|*.txt|所有文件(*.*)|*.*";
+
+void SetHintColour() {
+    QPalette palette = QToolTip::palette();
+    palette.setColor(QPalette::ToolTipBase, QColor(0, 255, 0));
+    palette.setColor(QPalette::ToolTipText, Qt::black);
+    QToolTip::setPalette(palette);
+}
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent) : QWidget(parent) {
+    BuildLayout();
+    FormCreate();
+}
+
+TForm1::~TForm1() {
+    FormDestroy();
+}
+
+void TForm1::BuildLayout() {
+    setWindowTitle(ApplicationTitle() + QString(32, u' ') + QStringLiteral("官网: ") +
+                   MakerWebAddress());
+    setWindowIcon(QIcon(QStringLiteral(":/images/lanxi.png")));
+    setAcceptDrops(true);
+    resize(kClientWidth, kClientHeight);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    auto* coolBar = new QFrame(this);
+    coolBar->setObjectName(QStringLiteral("CoolBar1"));
+    coolBar->setFixedHeight(30);
+    coolBar->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    QToolButton** buttons[] = {&SpeedButton2, &SpeedButton3, &SpeedButton4,
+                               &SpeedButton1, &SpeedButton9, &SpeedButton10};
+    for (int i = 0; i < 6; ++i) {
+        auto* button = new QToolButton(coolBar);
+        button->setText(QString::fromUtf8(kButtons[i].caption));
+        button->setToolTip(QString::fromUtf8(kButtons[i].hint));
+        button->setIcon(QIcon(QString::fromUtf8(kButtons[i].picture)));
+        button->setIconSize(QSize(16, 16));
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        button->setAutoRaise(true);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setGeometry(2 + i * 88, 2, 87, 23);
+        *buttons[i] = button;
+    }
+    outer->addWidget(coolBar);
+
+    auto* panel1 = new QFrame(this);
+    panel1->setObjectName(QStringLiteral("Panel1"));
+    panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    auto* inner = new QVBoxLayout(panel1);
+    inner->setContentsMargins(1, 1, 1, 1);
+    inner->setSpacing(0);
+
+    panel2_ = new QFrame(panel1);
+    panel2_->setObjectName(QStringLiteral("Panel2"));
+    static_cast<QFrame*>(panel2_)->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    panel2_->setFixedHeight(30);
+    auto* label1 = new QLabel(QStringLiteral("扫描文件类别："), panel2_);
+    label1->move(8, 10);
+    RadioButton1 = new QRadioButton(QStringLiteral("Excel文档"), panel2_);
+    RadioButton1->setGeometry(96, 8, 81, 17);
+    RadioButton1->setChecked(true);
+    RadioButton2 = new QRadioButton(QStringLiteral("邮箱地址"), panel2_);
+    RadioButton2->setGeometry(184, 8, 73, 17);
+    RadioButton3 = new QRadioButton(QStringLiteral("手机号码"), panel2_);
+    RadioButton3->setGeometry(264, 8, 73, 17);
+    auto* label4 = new QLabel(QStringLiteral("扫描间隔时间[毫秒]："), panel2_);
+    label4->move(344, 10);
+    SpinEdit1 = new TSpinEdit(panel2_);
+    SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
+    SpinEdit1->setGeometry(468, 6, 69, 21);
+    SpinEdit1->SetRange(kMinScanInterval, kMaxScanInterval);
+    SpinEdit1->SetValue(1000);
+    auto* label3 = new QLabel(QStringLiteral("存盘文件目录："), panel2_);
+    label3->move(544, 10);
+    Edit2 = new QLineEdit(panel2_);
+    Edit2->setObjectName(QStringLiteral("Edit2"));
+    Edit2->setReadOnly(true);
+    Edit2->setGeometry(632, 6, 121, 20);
+    inner->addWidget(panel2_);
+
+    Memo1 = new QPlainTextEdit(panel1);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setReadOnly(true);
+    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QPalette memoPalette = Memo1->palette();
+    memoPalette.setColor(QPalette::Base, memoPalette.color(QPalette::Button));
+    Memo1->setPalette(memoPalette);
+    inner->addWidget(Memo1, 1);
+
+    Memo2 = new QPlainTextEdit(panel1);
+    Memo2->setObjectName(QStringLiteral("Memo2"));
+    Memo2->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo2->setVisible(false);
+
+    ProgressBar1 = new QProgressBar(panel1);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setFixedHeight(17);
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+    ProgressBar1->setTextVisible(false);
+    inner->addWidget(ProgressBar1);
+
+    StatusBar2 = new QStatusBar(panel1);
+    StatusBar2->setObjectName(QStringLiteral("StatusBar2"));
+    StatusBar2->setFixedHeight(19);
+    StatusBar2->setSizeGripEnabled(false);
+    inner->addWidget(StatusBar2);
+    outer->addWidget(panel1, 1);
+
+    StatusBar1 = new PanelStatusBar({65, 60, 65, 60, 65, 60}, this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setFixedHeight(19);
+    StatusBar1->SetPanelText(0, QStringLiteral("文件总数："));
+    StatusBar1->SetPanelText(2, QStringLiteral("已经扫描："));
+    StatusBar1->SetPanelText(4, QStringLiteral("当前数量："));
+    StatusBar1->SetPanelText(6, MakerContactLine());
+    outer->addWidget(StatusBar1);
+
+    setTabOrder(RadioButton1, RadioButton2);
+    setTabOrder(RadioButton2, RadioButton3);
+    setTabOrder(RadioButton3, SpinEdit1->Editor());
+    setTabOrder(SpinEdit1->Editor(), Edit2);
+    setTabOrder(Edit2, Memo1);
+
+    OpenDialog1 = new QFileDialog(this, QStringLiteral("选择待处理的数据文件"));
+    OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
+    OpenDialog1->setFileMode(QFileDialog::ExistingFiles);
+    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
+    OpenDialog1->setOption(QFileDialog::ReadOnly, false);
+    OpenDialog1->setDefaultSuffix(QStringLiteral("txt"));
+    OpenDialog1->setSizeGripEnabled(true);
+
+    connect(SpeedButton2, &QToolButton::clicked, this, [this] { N2Click(); });
+    connect(SpeedButton3, &QToolButton::clicked, this, [this] { SpeedButton3Click(); });
+    connect(SpeedButton4, &QToolButton::clicked, this, [this] { SpeedButton4Click(); });
+    connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
+    connect(SpeedButton9, &QToolButton::clicked, this, [this] { N15Click(); });
+    connect(SpeedButton10, &QToolButton::clicked, this, [this] { SpeedButton10Click(); });
+
+    pauseTimer_.setSingleShot(true);
+    pauseTimer_.setTimerType(Qt::PreciseTimer);
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // Edit2 keeps its left edge and its distance to the right edge.
+    Edit2->setFixedWidth(std::max(20, width() - (kClientWidth - 121)));
+}
+
+void TForm1::FormCreate() {
+    state_.resultList.Clear();
+    state_.foundCount = 0;
+    SetHintColour();
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        connect(app, &QGuiApplication::commitDataRequest, this,
+                [this](QSessionManager& manager) { CommitDataRequest(manager); });
+    }
+    LoadSettings();
+}
+
+void TForm1::FormDestroy() {
+    state_.resultList.Clear();
+    StoreSettings();
+}
+
+bool TForm1::FormCloseQuery() {
+    return Dialogs::Confirm(this, QStringLiteral("确认"), QStringLiteral("确认退出澜析吗?")) !=
+           Answer::No;
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    if (FormCloseQuery()) {
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void TForm1::CommitDataRequest(QSessionManager& manager) {
+    if (!manager.allowsInteraction()) return;
+    const bool mayEnd = FormCloseQuery();
+    manager.release();
+    if (!mayEnd) manager.cancel();
+}
+
+void TForm1::SpeedButton10Click() {
+    close();
+}
+
+void TForm1::SpeedButton4Click() {
+    const QString chosen =
+        Dialogs::ExistingDirectory(this, QStringLiteral("选择"), QStringLiteral("/"));
+    if (chosen.isEmpty()) return;
+    std::string directory = PathBytes(chosen);
+    if (directory != "/") {
+        while (directory.size() > 1 && directory.back() == '/') directory.pop_back();
+        directory.push_back('/');
+    }
+    SetSaveDirectory(directory);
+}
+
+void TForm1::SetSaveDirectory(const std::string& directory) {
+    saveDirectory_ = directory;
+    Edit2->setText(DisplayText(directory));
+}
+
+void TForm1::N2Click() {
+    if (IsWorking()) return;
+    if (!DirectoryExists(saveDirectory_)) {
+        Dialogs::Message(this, QString::fromUtf8(texts::kSaveDirectoryMissing));
+        return;
+    }
+    const QStringList filters =
+        QtFilters(QString::fromUtf8(CurrentMode() == ScanMode::Excel ? kExcelFilter : kTextFilter));
+    // The dialog keeps the position of the filter last chosen, not its text.
+    const int filterIndex = std::max<int>(
+        0, static_cast<int>(OpenDialog1->nameFilters().indexOf(OpenDialog1->selectedNameFilter())));
+    OpenDialog1->setNameFilters(filters);
+    OpenDialog1->selectNameFilter(filters.value(filterIndex, filters.front()));
+    const QStringList chosen = Dialogs::OpenFiles(*OpenDialog1);
+    if (chosen.isEmpty()) return;
+    OpenDialog1->selectFile(QFileInfo(chosen.front()).fileName());
+    std::vector<std::string> files;
+    files.reserve(static_cast<std::size_t>(chosen.size()));
+    for (const QString& path : chosen) files.push_back(PathBytes(path));
+    RunFiles(files);
+}
+
+void TForm1::RunPickedFiles(const std::vector<std::string>& files) {
+    if (IsWorking() || files.empty()) return;
+    if (!DirectoryExists(saveDirectory_)) {
+        Dialogs::Message(this, QString::fromUtf8(texts::kSaveDirectoryMissing));
+        return;
+    }
+    RunFiles(files);
+}
+
+void TForm1::RunFiles(const std::vector<std::string>& files) {
+    BeginWork();
+    try {
+        RunFileList(files, state_, *this, steps_);
+    } catch (const std::exception& error) {
+        // Only the view itself can fail outside a file's step.
+        EndWork();
+        Dialogs::Error(this, QString::fromUtf8(error.what()));
+        return;
+    }
+    EndWork();
+}
+
+void TForm1::SpeedButton3Click() {}
+void TForm1::SpeedButton1Click() {}
+void TForm1::N15Click() {}
+
+void TForm1::BeginWork() {
+    if (working_++ == 0) {
+        SpeedButton2->setEnabled(false);
+        SpeedButton3->setEnabled(false);
+        SpeedButton1->setEnabled(false);
+        emit WorkingChanged(true);
+    }
+}
+
+void TForm1::EndWork() {
+    if (--working_ == 0) {
+        SpeedButton2->setEnabled(true);
+        SpeedButton3->setEnabled(true);
+        SpeedButton1->setEnabled(true);
+        emit WorkingChanged(false);
+    }
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+    if (!IsWorking() && event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+    if (DropUrls(event->mimeData()->urls())) event->acceptProposedAction();
+}
+
+bool TForm1::DropUrls(const QList<QUrl>& urls) {
+    if (IsWorking()) return false;
+    std::vector<std::string> files;
+    for (const QUrl& url : urls) {
+        if (!url.isLocalFile()) continue;
+        // The open dialog lets only existing files be picked; a drop keeps to that.
+        const QFileInfo info(url.toLocalFile());
+        if (info.exists() && !info.isDir()) files.push_back(PathBytes(info.filePath()));
+    }
+    if (files.empty()) return false;
+    // The run must not work inside the system's drag-and-drop handler.
+    QTimer::singleShot(0, this, [this, files] { RunPickedFiles(files); });
+    return true;
+}
+
+// RunView
+
+void TForm1::ClearMemos() {
+    pendingMemo_.clear();
+    Memo1->clear();
+    Memo2->clear();
+    state_.foundCount = 0;
+}
+
+void TForm1::AppendMemoLine(const std::string& path) {
+    pendingMemo_.push_back(DisplayText(path));
+}
+
+void TForm1::FlushPending() {
+    if (!pendingMemo_.isEmpty()) {
+        Memo1->appendPlainText(pendingMemo_.join(u'\n'));
+        pendingMemo_.clear();
+    }
+    if (foundPending_) {
+        StatusBar1->SetPanelText(5, QString::fromStdString(pendingFound_));
+        foundPending_ = false;
+    }
+}
+
+void TForm1::MarkFileFailed(std::int32_t index, const std::string& reason) {
+    FlushPending();
+    const QTextBlock block = Memo1->document()->findBlockByNumber(index);
+    if (!block.isValid()) return;
+    QTextCursor cursor(block);
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    cursor.insertText(DisplayText(texts::FailureMark(reason)));
+}
+
+void TForm1::SetPanel(int panel, const std::string& text) {
+    // The count changes with every item found while nothing is painted;
+    // only its last value is ever seen.
+    if (panel == 5) {
+        pendingFound_ = text;
+        foundPending_ = true;
+        return;
+    }
+    FlushPending();
+    StatusBar1->SetPanelText(panel, DisplayText(text));
+}
+
+void TForm1::SetProgressMaximum(std::int32_t maximum) {
+    ProgressBar1->setRange(0, std::max(0, maximum));
+}
+
+void TForm1::SetProgressPosition(std::int32_t position) {
+    ProgressBar1->setValue(position);
+}
+
+void TForm1::SetBusyCursor(bool busy) {
+    if (busy == busyCursor_) return;
+    busyCursor_ = busy;
+    if (busy) {
+        QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+    } else {
+        QGuiApplication::restoreOverrideCursor();
+    }
+}
+
+void TForm1::RepaintNow() {
+    FlushPending();
+    repaint();
+}
+
+ScanMode TForm1::CurrentMode() const {
+    if (RadioButton2->isChecked()) return ScanMode::Email;
+    if (RadioButton3->isChecked()) return ScanMode::Mobile;
+    return ScanMode::Excel;
+}
+
+std::string TForm1::IntervalText() const {
+    return SpinEdit1->Text().toStdString();
+}
+
+void TForm1::WaitWithMessages(std::int32_t milliseconds) {
+    FlushPending();
+    QElapsedTimer clock;
+    clock.start();
+    // Messages are handled at least once, whatever the length.
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (milliseconds < 0) return;
+    // Sleep in the event loop until a message or the deadline arrives.
+    while (clock.elapsed() <= milliseconds) {
+        const qint64 left = milliseconds - clock.elapsed() + 1;
+        pauseTimer_.start(static_cast<int>(std::max<qint64>(1, left)));
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        FlushPending();
+    }
+    pauseTimer_.stop();
+}
+
+void TForm1::LoadSettings() {}
+void TForm1::StoreSettings() {}
+
+}  // namespace lanxi::ui

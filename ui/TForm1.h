@@ -1,0 +1,132 @@
+// The main window: toolbar, mode and interval row, file memo, progress bar
+// and status bars. It is also the view of every run it starts.
+//
+// Commands that start a run, a walk or a merge are disabled while one works;
+// the save-directory command, the mode buttons, the interval box and the
+// exit question stay usable, since a run reads them anew for every file.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QStringList>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+#include <QWidget>
+#include <string>
+#include <vector>
+
+#include "PanelStatusBar.h"
+#include "TSpinEdit.h"
+#include "run/FileSteps.h"
+#include "run/RunView.h"
+#include "run/WorkState.h"
+
+class QSessionManager;
+
+namespace lanxi::ui {
+
+class TForm1 : public QWidget, public RunView {
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;  // FormDestroy: writes the settings
+
+    // The settings file's full path; built by LoadSettings.
+    const std::string& SettingsPath() const { return settingsPath_; }
+
+    // Commands (toolbar buttons; the tray menu calls some of them too).
+    void N2Click();             // search files
+    void SpeedButton3Click();   // search a directory
+    void SpeedButton4Click();   // choose the save directory
+    void SpeedButton1Click();   // merge
+    void N15Click();            // About
+    void SpeedButton10Click();  // exit: close through the exit question
+
+    // Runs over `files` (the file system's bytes) exactly as over files
+    // picked in the open dialog: the save directory is checked first.
+    void RunPickedFiles(const std::vector<std::string>& files);
+
+    // Dropped files start a run; folders and other addresses are left out.
+    // False when nothing is run.
+    bool DropUrls(const QList<QUrl>& urls);
+
+    bool IsWorking() const { return working_ > 0; }
+
+    // The save directory as bytes; Edit2 shows it converted.
+    void SetSaveDirectory(const std::string& directory);
+
+    // RunView
+    void ClearMemos() override;
+    void AppendMemoLine(const std::string& path) override;
+    void MarkFileFailed(std::int32_t index, const std::string& reason) override;
+    void SetPanel(int panel, const std::string& text) override;
+    void SetProgressMaximum(std::int32_t maximum) override;
+    void SetProgressPosition(std::int32_t position) override;
+    void SetBusyCursor(bool busy) override;
+    void RepaintNow() override;
+    ScanMode CurrentMode() const override;
+    std::string SaveDirectory() const override { return saveDirectory_; }
+    std::string IntervalText() const override;
+    void WaitWithMessages(std::int32_t milliseconds) override;
+
+    // Controls, named as in the window's layout.
+    QToolButton* SpeedButton2;
+    QToolButton* SpeedButton3;
+    QToolButton* SpeedButton4;
+    QToolButton* SpeedButton1;
+    QToolButton* SpeedButton9;
+    QToolButton* SpeedButton10;
+    QRadioButton* RadioButton1;
+    QRadioButton* RadioButton2;
+    QRadioButton* RadioButton3;
+    TSpinEdit* SpinEdit1;
+    QLineEdit* Edit2;
+    QPlainTextEdit* Memo1;
+    QPlainTextEdit* Memo2;
+    QProgressBar* ProgressBar1;
+    QStatusBar* StatusBar2;
+    PanelStatusBar* StatusBar1;
+    QFileDialog* OpenDialog1;
+
+signals:
+    void WorkingChanged(bool working);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;  // FormCloseQuery
+    void resizeEvent(QResizeEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void BuildLayout();
+    void FormCreate();
+    void FormDestroy();
+    void LoadSettings();
+    void StoreSettings();
+    void CommitDataRequest(QSessionManager& manager);
+    bool FormCloseQuery();
+    void RunFiles(const std::vector<std::string>& files);
+    void BeginWork();
+    void EndWork();
+    void FlushPending();
+
+    WorkState state_;
+    RunSteps steps_;
+    std::string saveDirectory_;
+    std::string settingsPath_;
+    QStringList pendingMemo_;
+    std::string pendingFound_;
+    bool foundPending_ = false;
+    bool busyCursor_ = false;
+    int working_ = 0;
+    QTimer pauseTimer_;
+    QWidget* panel2_ = nullptr;
+};
+
+}  // namespace lanxi::ui
