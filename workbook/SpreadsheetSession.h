@@ -26,8 +26,6 @@ public:
     WorkbookFile& File() const;  // throws DispatchError once closed
     void Close() { file_.reset(); }
 
-    std::size_t activeSheet = 0;  // 0-based
-
 private:
     std::unique_ptr<WorkbookFile> file_;
 };

@@ -9,8 +9,9 @@ SpreadsheetWorksheet::SpreadsheetWorksheet(std::shared_ptr<SpreadsheetSession> s
                                            std::size_t index)
     : SpreadsheetObject(std::move(session)), workbook_(std::move(workbook)), index_(index) {
     AddMember("Activate", CallKind::Method, 0, [this](std::span<const Variant>) {
-        workbook_->File();  // a sheet of a closed workbook cannot be activated
-        workbook_->activeSheet = index_;
+        // Which sheet is active changes nothing we read: WorkSheets(n) counts in
+        // workbook order. A sheet of a closed workbook still cannot be activated.
+        workbook_->File();
         return Variant();
     });
     AddMember("UsedRange", CallKind::MethodOrPropertyGet, 0, [this](std::span<const Variant>) {

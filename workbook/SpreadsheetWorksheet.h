@@ -1,6 +1,6 @@
-// One worksheet of an opened workbook: Activate makes it the workbook's
-// active sheet (which does not change the workbook order that WorkSheets(n)
-// counts in); UsedRange gives its used range.
+// One worksheet of an opened workbook: Activate (accepted, and without effect
+// on what is exported: WorkSheets(n) counts in workbook order); UsedRange
+// gives its used range.
 #pragma once
 
 #include <cstddef>
