@@ -18,6 +18,12 @@ void ConsoleView::MarkFileFailed(std::int32_t index, const std::string& reason) 
     std::fflush(stderr);
 }
 
+void ConsoleView::ShowMessage(const std::string& text) {
+    FinishProgress();
+    std::fprintf(stderr, "lanxi: %s\n", text.c_str());
+    std::fflush(stderr);
+}
+
 void ConsoleView::SetPanel(int panel, const std::string& text) {
     if (panel != 5 || text.empty()) return;
     found_ = text;

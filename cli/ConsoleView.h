@@ -23,6 +23,7 @@ public:
     void SetProgressPosition(std::int32_t position) override;
     void SetBusyCursor(bool) override {}
     void RepaintNow() override {}
+    void ShowMessage(const std::string& text) override;
 
     ScanMode CurrentMode() const override { return mode_; }
     std::string SaveDirectory() const override { return saveDirectory_; }

@@ -6,8 +6,8 @@
 
 #include <cerrno>
 
-#include "AtomicFile.h"
 #include "OutputPath.h"
+#include "ResultFile.h"
 #include "StatusTexts.h"
 #include "extract/EmailExtractor.h"
 #include "extract/IoError.h"
@@ -35,13 +35,7 @@ public:
     InputFile& operator=(const InputFile&) = delete;
 
     int fd() const { return fd_; }
-
-    // The result would replace the very file being read (same file, maybe by another name).
-    bool IsSameFileAs(const std::string& path) const {
-        struct stat other {};
-        return ::stat(path.c_str(), &other) == 0 && other.st_dev == stat_.st_dev &&
-               other.st_ino == stat_.st_ino;
-    }
+    FileIdentity Identity() const { return FileIdentity{stat_.st_dev, stat_.st_ino, true}; }
 
 private:
     int fd_ = -1;
@@ -63,10 +57,7 @@ void ExtractTextFile(WorkState& state, RunView& view) {
     view.SetPanel(5, std::to_string(state.resultList.size()));
 
     const std::string outputPath = OutputPath(view.SaveDirectory(), state.currentFile);
-    if (input.IsSameFileAs(outputPath)) {
-        throw IoError("结果文件与输入文件是同一个文件，已跳过以免覆盖输入");
-    }
-    WriteFileAtomically(outputPath, state.resultList.ToText());
+    SaveResult(outputPath, state.resultList.ToText(), input.Identity());
     state.resultList.Clear();
     view.SetPanel(6, texts::kSavedTo + OutputPath(view.SaveDirectory(), state.currentFile));
 }

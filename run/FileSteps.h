@@ -8,6 +8,7 @@
 
 #include "RunView.h"
 #include "WorkState.h"
+#include "workbook/ExtractWorkbook.h"
 
 namespace lanxi {
 
@@ -19,7 +20,7 @@ void ExtractEmailFile(WorkState& state, RunView& view);
 void ExtractMobileFile(WorkState& state, RunView& view);
 
 struct RunSteps {
-    FileStep excel;
+    FileStep excel = workbook::ExtractWorkbook;
     FileStep email = ExtractEmailFile;
     FileStep mobile = ExtractMobileFile;
 

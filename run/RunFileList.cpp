@@ -23,6 +23,7 @@ RunSummary RunFileList(const std::vector<std::string>& files, WorkState& state, 
     view.ClearMemos();
     state.foundCount = 0;
     state.resultList.Clear();
+    state.workbookText.clear();
     for (std::int32_t i = 0; i < n; ++i) view.AppendMemoLine(files[static_cast<std::size_t>(i)]);
     view.SetBusyCursor(true);
     view.SetPanel(6, texts::kScanning);
@@ -47,8 +48,9 @@ RunSummary RunFileList(const std::vector<std::string>& files, WorkState& state, 
         } catch (...) {
             failure = "未知错误";
         }
-        // A failed step must not hand its items to the next file's result.
+        // A failed step must not hand its items or text to the next file's result.
         state.resultList.Clear();
+        state.workbookText.clear();
         if (!failure.empty()) {
             ++summary.failed;
             view.MarkFileFailed(index, failure);

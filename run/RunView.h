@@ -18,7 +18,7 @@ class RunView {
 public:
     virtual ~RunView() = default;
 
-    virtual void ClearMemos() = 0;  // Memo1 and Memo2
+    virtual void ClearMemos() = 0;  // Memo1 (the workbook text lives in WorkState)
     virtual void AppendMemoLine(const std::string& path) = 0;
     // The run's file `index` (0-based) failed for `reason`; the window puts
     // FailureMark(reason) at the end of its memo line.
@@ -28,6 +28,9 @@ public:
     virtual void SetProgressPosition(std::int32_t position) = 0;
     virtual void SetBusyCursor(bool busy) = 0;
     virtual void RepaintNow() = 0;
+    // A message box titled with the application's title, one "确定" button,
+    // no icon; returns when it is closed.
+    virtual void ShowMessage(const std::string& text) = 0;
 
     // Read at the moment of use: the user may change them during a pause.
     virtual ScanMode CurrentMode() const = 0;

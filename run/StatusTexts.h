@@ -9,6 +9,9 @@ inline constexpr const char* kSaveDirectoryMissing = "存盘文件目录不存�
 inline constexpr const char* kScanning = "正扫描处理中...";
 inline constexpr const char* kSavedTo = "数据保存到：";
 inline constexpr const char* kRunDone = "文件搜索提取保存完毕！";
+inline constexpr const char* kInstallSpreadsheet = "请先安装Excel电子表格软件";
+// The reason on a workbook's line when the spreadsheet server could not be started.
+inline constexpr const char* kSpreadsheetUnavailable = "无法启动电子表格服务";
 
 // What a failed file's memo line gets appended.
 inline std::string FailureMark(const std::string& reason) {

@@ -1,5 +1,6 @@
 // The working state that runs share with the window that owns it: the
-// current file, the count of the current file's items, and its ResultList.
+// current file, the count of the current file's items, its ResultList, and
+// the text of the workbook being exported.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,9 @@ struct WorkState {
     std::int32_t foundCount = 0;
     std::string currentFile;  // the file system's bytes
     std::int32_t fileIndex = 0;
+    // The workbook step's receiving buffer (the hidden Memo2): the copied
+    // sheet's bytes, saved as they are. Empty between files.
+    std::string workbookText;
 };
 
 }  // namespace lanxi

@@ -83,6 +83,23 @@ TEST(Lanxi, FailedFilesAreNamedAndTheRunGoesOn) {
     EXPECT_EQ(r.out, "文件搜索提取保存完毕！（2 个文件失败）\n");
 }
 
+TEST(Lanxi, ExcelRunMarksAFileThatIsNotAWorkbookAndGoesOn) {
+    TempDir in, out;
+    WriteFile(in / "notes.xlsx", "plain text, not a workbook\r\n");
+    const Outcome r =
+        RunLanxi({"excel", "--out", out.path(), in / "notes.xlsx", in / "gone.xls"}, in.path());
+    EXPECT_EQ(r.status, 1);
+    // Each file named with the reader's reason; our server is there, so no install message.
+    for (const char* name : {"notes.xlsx", "gone.xls"}) {
+        const std::size_t line = r.err.find("lanxi: " + in / name + ": ");
+        ASSERT_NE(line, std::string::npos) << r.err;
+        EXPECT_NE(r.err[line + ("lanxi: " + in / name + ": ").size()], '\n') << r.err;
+    }
+    EXPECT_EQ(r.err.find("请先安装"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "文件搜索提取保存完毕！（2 个文件失败）\n");
+    EXPECT_EQ(ListDir(out.path()), "");
+}
+
 TEST(Lanxi, ResultOverItsOwnInputIsRefused) {
     TempDir in;
     WriteFile(in / "list.txt", "a@example.com");

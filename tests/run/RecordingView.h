@@ -35,6 +35,7 @@ public:
     }
     void SetBusyCursor(bool busy) override { Record(busy ? "busy" : "idle"); }
     void RepaintNow() override { Record("repaint"); }
+    void ShowMessage(const std::string& text) override { Record("message " + text); }
     ScanMode CurrentMode() const override { return mode; }
     std::string SaveDirectory() const override { return saveDirectory; }
     std::string IntervalText() const override { return intervalText; }
@@ -43,7 +44,7 @@ public:
         if (duringPause) duringPause();
     }
 
-private:
+    // Public so that a fake collaborator can log into the same sequence.
     void Record(std::string call) { calls.push_back(std::move(call)); }
 };
 

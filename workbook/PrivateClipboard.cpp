@@ -1,0 +1,20 @@
+#include "PrivateClipboard.h"
+
+namespace lanxi::workbook {
+
+PrivateClipboard& PrivateClipboard::Instance() {
+    static PrivateClipboard clipboard;
+    return clipboard;
+}
+
+void PrivateClipboard::PasteInto(std::string& box) {
+    if (!text_) return;
+    if (box.empty()) {
+        box = std::move(*text_);
+    } else {
+        box += *text_;
+    }
+    text_.reset();
+}
+
+}  // namespace lanxi::workbook
