@@ -114,20 +114,24 @@ public:
     }
 
 private:
-    std::size_t FindBreak(std::size_t from) const {
-        const char* start = bytes_.data() + from;
-        const std::size_t rest = bytes_.size() - from;
-        const void* lf = std::memchr(start, '\n', rest);
-        const std::size_t lfAt =
-            lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - start) : rest;
-        const void* cr = std::memchr(start, '\r', lfAt);
-        const std::size_t crAt =
-            cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - start) : lfAt;
-        return from + crAt;
+    // The next LF is remembered: searching for it anew on every line would
+    // read a file of lone CRs over and over, in time growing with its square.
+    std::size_t FindBreak(std::size_t from) {
+        if (!searched_ || nextLf_ < from) {
+            searched_ = true;
+            const void* lf = std::memchr(bytes_.data() + from, '\n', bytes_.size() - from);
+            nextLf_ = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - bytes_.data())
+                         : bytes_.size();
+        }
+        const void* cr = std::memchr(bytes_.data() + from, '\r', nextLf_ - from);
+        return cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - bytes_.data())
+                  : nextLf_;
     }
 
     std::string_view bytes_;
     std::size_t at_ = 0;
+    std::size_t nextLf_ = 0;
+    bool searched_ = false;
 };
 
 // The name of a section line, or nothing when `text` is no section line.

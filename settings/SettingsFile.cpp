@@ -1,5 +1,7 @@
 #include "SettingsFile.h"
 
+#include <sys/stat.h>
+
 #include "settings/IniFile.h"
 
 namespace lanxi {
@@ -20,6 +22,16 @@ constexpr ModeName kModeNames[] = {
     {ScanMode::Email, "eml"},
     {ScanMode::Mobile, "mob"},
 };
+
+// A new account may not have its configuration directory yet; like other
+// programs we create it, readable by the user alone. A failure here is left
+// to the write that follows, which reports it.
+void CreateParentDirectories(const std::string& path) {
+    for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
+         slash = path.find('/', slash + 1)) {
+        ::mkdir(path.substr(0, slash).c_str(), 0700);
+    }
+}
 
 }  // namespace
 
@@ -48,6 +60,7 @@ SettingsValues LoadSettings(const std::string& settingsPath) {
 
 void StoreSettings(const std::string& settingsPath, std::string_view saveDirectory,
                    std::int32_t delay, ScanMode mode) {
+    CreateParentDirectories(settingsPath);
     IniFile file(settingsPath);
     file.WriteText(kSection, kSaveDirectoryKey, saveDirectory);
     file.WriteWholeNumber(kSection, kDelayKey, delay);

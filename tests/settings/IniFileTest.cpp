@@ -83,6 +83,9 @@ TEST(IniFile, BadFilesReadAsDefaults) {
         {"a 1 MB line before the section", megabyte + "\n[config]\nsavedir=/a/\n", "/a/"},
         {"a 1 MB value", "[config]\nsavedir=" + megabyte, std::string(2047, 'x')},
         {"a 1 MB section line", "[" + megabyte + "]\nsavedir=/a/\n", "d"},
+        // Once took time growing with the square of the number of lines.
+        {"a megabyte of lone CR line ends", std::string(1 << 20, '\r') + "[config]\rsavedir=/a/",
+         "/a/"},
     };
     for (const Case& c : cases) {
         WriteFile(dir / "bad-ini", c.bytes);
