@@ -14,8 +14,6 @@
 namespace lanxi {
 namespace {
 
-constexpr const char* kWriteFailed = "无法保存结果文件";
-
 struct TempFile {
     std::string path;
     int fd = -1;
@@ -34,7 +32,7 @@ std::string ResolveTarget(const std::string& path) {
     return path;
 }
 
-void OpenTempBeside(const std::string& target, TempFile& temp) {
+void OpenTempBeside(const std::string& target, TempFile& temp, const std::string& action) {
     const std::size_t slash = target.rfind('/');
     const std::string dir =
         slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
@@ -50,17 +48,17 @@ void OpenTempBeside(const std::string& target, TempFile& temp) {
             temp.path = std::move(candidate);
             return;
         }
-        if (errno != EEXIST) ThrowIoError(kWriteFailed, errno);
+        if (errno != EEXIST) ThrowIoError(action, errno);
     }
-    ThrowIoError(kWriteFailed, EEXIST);
+    ThrowIoError(action, EEXIST);
 }
 
-void WriteAll(int fd, std::string_view bytes) {
+void WriteAll(int fd, std::string_view bytes, const std::string& action) {
     while (!bytes.empty()) {
         ssize_t put = ::write(fd, bytes.data(), bytes.size());
         if (put < 0) {
             if (errno == EINTR) continue;
-            ThrowIoError(kWriteFailed, errno);
+            ThrowIoError(action, errno);
         }
         bytes.remove_prefix(static_cast<std::size_t>(put));
     }
@@ -73,27 +71,27 @@ bool DirectoryExists(const std::string& path) {
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-void WriteFileAtomically(const std::string& path, std::string_view bytes) {
+void WriteFileAtomically(const std::string& path, std::string_view bytes,
+                         const std::string& action) {
     const std::string target = ResolveTarget(path);
     struct stat existing {};
     const bool exists = ::stat(target.c_str(), &existing) == 0;
     if (exists) {
-        if (S_ISDIR(existing.st_mode)) ThrowIoError(kWriteFailed, EISDIR);
+        if (S_ISDIR(existing.st_mode)) ThrowIoError(action, EISDIR);
         // Root may write anything; a file without write bits is still read-only to the user.
         if ((existing.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0) {
-            throw IoError(std::string(kWriteFailed) + "：已有同名的只读文件");
+            throw IoError(action + "：已有同名的只读文件");
         }
     }
     TempFile temp;
-    OpenTempBeside(target, temp);
-    WriteAll(temp.fd, bytes);
-    if (exists && ::fchmod(temp.fd, existing.st_mode & 07777) != 0)
-        ThrowIoError(kWriteFailed, errno);
-    if (::fsync(temp.fd) != 0) ThrowIoError(kWriteFailed, errno);
+    OpenTempBeside(target, temp, action);
+    WriteAll(temp.fd, bytes, action);
+    if (exists && ::fchmod(temp.fd, existing.st_mode & 07777) != 0) ThrowIoError(action, errno);
+    if (::fsync(temp.fd) != 0) ThrowIoError(action, errno);
     const int fd = temp.fd;
     temp.fd = -1;
-    if (::close(fd) != 0) ThrowIoError(kWriteFailed, errno);
-    if (::rename(temp.path.c_str(), target.c_str()) != 0) ThrowIoError(kWriteFailed, errno);
+    if (::close(fd) != 0) ThrowIoError(action, errno);
+    if (::rename(temp.path.c_str(), target.c_str()) != 0) ThrowIoError(action, errno);
     temp.path.clear();
 }
 

@@ -13,8 +13,11 @@ namespace lanxi {
 // be written (a read-only file, a directory) fails as writing it in place
 // would. A symbolic link is followed: the file it names is replaced. An
 // existing file keeps its permission bits. Throws IoError; on failure the
-// temporary file is removed and the target is untouched.
-void WriteFileAtomically(const std::string& path, std::string_view bytes);
+// temporary file is removed and the target is untouched. The error's text
+// begins with `action`, which says what could not be saved.
+inline constexpr const char* kResultWriteFailed = "无法保存结果文件";
+void WriteFileAtomically(const std::string& path, std::string_view bytes,
+                         const std::string& action = kResultWriteFailed);
 
 // True when `path` names an existing directory (an empty path does not).
 bool DirectoryExists(const std::string& path);
