@@ -10,6 +10,7 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QSessionManager>
+#include <QStandardPaths>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QToolTip>
@@ -22,6 +23,8 @@
 #include "run/RunFileList.h"
 #include "run/StatusTexts.h"
 #include "run/WholeNumber.h"
+#include "settings/IniFile.h"
+#include "settings/SettingsFile.h"
 
 namespace lanxi::ui {
 namespace {
@@ -455,7 +458,40 @@ void TForm1::WaitWithMessages(std::int32_t milliseconds) {
     pauseTimer_.stop();
 }
 
-void TForm1::LoadSettings() {}
-void TForm1::StoreSettings() {}
+void TForm1::LoadSettings() {
+    settingsPath_ =
+        PathBytes(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)) + "/" +
+        SettingsFileName(PathBytes(QCoreApplication::applicationFilePath()));
+    const SettingsValues values = lanxi::LoadSettings(settingsPath_);
+    SetSaveDirectory(values.saveDirectory);
+    SpinEdit1->SetValue(values.delay);
+    if (values.mode) {
+        switch (*values.mode) {
+            case ScanMode::Excel:
+                RadioButton1->setChecked(true);
+                break;
+            case ScanMode::Email:
+                RadioButton2->setChecked(true);
+                break;
+            case ScanMode::Mobile:
+                RadioButton3->setChecked(true);
+                break;
+        }
+    }
+}
+
+void TForm1::StoreSettings() {
+    try {
+        lanxi::StoreSettings(settingsPath_, saveDirectory_,
+                             IniWholeNumber(SpinEdit1->Text().toStdString(), SpinEdit1->MinValue()),
+                             CurrentMode());
+    } catch (const std::exception& error) {
+        Dialogs::Error(this, QString::fromUtf8(error.what()) + u'.');
+    }
+}
+
+void TForm1::ShowMessage(const std::string& text) {
+    Dialogs::Message(this, DisplayText(text));
+}
 
 }  // namespace lanxi::ui

@@ -70,6 +70,7 @@ public:
     void SetProgressPosition(std::int32_t position) override;
     void SetBusyCursor(bool busy) override;
     void RepaintNow() override;
+    void ShowMessage(const std::string& text) override;
     ScanMode CurrentMode() const override;
     std::string SaveDirectory() const override { return saveDirectory_; }
     std::string IntervalText() const override;

@@ -4,8 +4,11 @@
 #include <QTimer>
 #include <QUrl>
 #include <QtTest>
+#include <filesystem>
+#include <memory>
 
 #include "TestFiles.h"
+#include "settings/SettingsFile.h"
 #include "ui/Dialogs.h"
 #include "ui/TForm1.h"
 
@@ -20,9 +23,20 @@ using lanxi::ui::TForm1;
 class TForm1Test : public QObject {
     Q_OBJECT
 
+    std::unique_ptr<TempDir> config_;
+
+    std::string SettingsFile() const {
+        return *config_ /
+               lanxi::SettingsFileName(QCoreApplication::applicationFilePath().toStdString());
+    }
+
 private slots:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
-    void init() { Dialogs::Reset(); }
+    // Each test gets a config directory of its own for the settings file.
+    void init() {
+        Dialogs::Reset();
+        config_ = std::make_unique<TempDir>();
+        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config_->path()));
+    }
     void cleanup() {
         // Every window closes through the exit question; answer it.
         Dialogs::Reset();
@@ -207,6 +221,75 @@ private slots:
         form.RunPickedFiles({gbkName});
         QCOMPARE(ReadFile(out / "\xD6\xD0\xCE\xC4.txt"), std::string("gbk@example.cn\r\n"));
         QCOMPARE(form.Memo1->toPlainText(), QString::fromStdString(in.path()) + "/中文.txt");
+    }
+
+    void settingsRoundTrip() {
+        {
+            TForm1 form;  // no settings file yet: the defaults
+            QCOMPARE(form.Edit2->text(), QString());
+            QCOMPARE(form.SpinEdit1->Text(), QStringLiteral("1000"));
+            QVERIFY(form.RadioButton1->isChecked());
+            form.SetSaveDirectory("/srv/out/");
+            form.SpinEdit1->SetText("5");  // typed, never committed: stored as typed
+            form.RadioButton3->setChecked(true);
+        }
+        QCOMPARE(ReadFile(SettingsFile()),
+                 std::string("[config]\r\nsavedir=/srv/out/\r\ndelay=5\r\ninfo=mob\r\n"));
+        TForm1 again;
+        QCOMPARE(again.SaveDirectory(), std::string("/srv/out/"));
+        QCOMPARE(again.SpinEdit1->Text(), QStringLiteral("10"));
+        QVERIFY(again.RadioButton3->isChecked());
+    }
+
+    void settingsAreReadByTheProgramsRules_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("savedir");
+        QTest::addColumn<QString>("interval");
+        QTest::addColumn<int>("mode");  // 1, 2, 3: the checked radio button
+        QTest::newRow("hex with 0x") << QByteArray("[config]\ndelay=0x20\ninfo=eml\n") << ""
+                                     << "32" << 2;
+        QTest::newRow("dollar hex") << QByteArray("[CONFIG]\r\nDelay = $7D0\r\n") << ""
+                                    << "2000" << 1;
+        QTest::newRow("too large") << QByteArray("[config]\ndelay=99999\ninfo=mob") << ""
+                                   << "60000" << 3;
+        QTest::newRow("too small") << QByteArray("[config]\ndelay=5") << ""
+                                   << "10" << 1;
+        QTest::newRow("not a number") << QByteArray("[config]\ndelay=12abc") << ""
+                                      << "1000" << 1;
+        QTest::newRow("mode is case sensitive") << QByteArray("[config]\ninfo=EML") << ""
+                                                << "1000" << 1;
+        QTest::newRow("savedir as stored")
+            << QByteArray("[config]\nsavedir=  /no/slash  \n") << "/no/slash"
+            << "1000" << 1;
+        QTest::newRow("binary garbage") << QByteArray("\x00\xff[\x01=\x02\n\xfe\xfe", 9) << ""
+                                        << "1000" << 1;
+        QTest::newRow("a 1 MB line") << QByteArray(1 << 20, 'x') + "\n[config]\ndelay=20"
+                                     << ""
+                                     << "20" << 1;
+    }
+    void settingsAreReadByTheProgramsRules() {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, savedir);
+        QFETCH(QString, interval);
+        QFETCH(int, mode);
+        WriteFile(SettingsFile(), file.toStdString());
+        TForm1 form;
+        QCOMPARE(form.Edit2->text(), savedir);
+        QCOMPARE(form.SpinEdit1->Text(), interval);
+        QRadioButton* buttons[] = {form.RadioButton1, form.RadioButton2, form.RadioButton3};
+        QVERIFY(buttons[mode - 1]->isChecked());
+    }
+
+    void settingsThatCannotBeWrittenShowTheErrorBox() {
+        {
+            TForm1 form;
+            // A directory in the file's place fails the write even for root.
+            std::filesystem::create_directory(SettingsFile());
+        }
+        const QStringList shown = Dialogs::TakeShownTexts();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0].startsWith(QStringLiteral("Unable to write to ")), qPrintable(shown[0]));
+        QVERIFY(std::filesystem::is_directory(SettingsFile()));
     }
 };
 
