@@ -28,6 +28,11 @@ public:
     virtual void SetProgressPosition(std::int32_t position) = 0;
     virtual void SetBusyCursor(bool busy) = 0;
     virtual void RepaintNow() = 0;
+    // StatusBar2: what a directory walk is doing; emptied when its run starts.
+    virtual void SetStatusLine(const std::string& text) = 0;
+    // Handles the window's pending messages once and returns; a directory
+    // walk calls it once per directory entered.
+    virtual void ProcessMessages() = 0;
 
     // Read at the moment of use: the user may change them during a pause.
     virtual ScanMode CurrentMode() const = 0;

@@ -10,6 +10,11 @@ inline constexpr const char* kScanning = "正扫描处理中...";
 inline constexpr const char* kSavedTo = "数据保存到：";
 inline constexpr const char* kRunDone = "文件搜索提取保存完毕！";
 
+// The second status line during a directory walk; each is followed by a path.
+inline constexpr const char* kSearchingDirectory = "当前搜索目录: ";
+inline constexpr const char* kFoundDirectory = "找到下级目录: ";
+inline constexpr const char* kFoundFile = "找到文件: ";
+
 // What a failed file's memo line gets appended.
 inline std::string FailureMark(const std::string& reason) {
     return "  [失败：" + reason + "]";

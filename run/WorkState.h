@@ -1,9 +1,11 @@
 // The working state that runs share with the window that owns it: the
-// current file, the count of the current file's items, and its ResultList.
+// current file, the count of the current file's items, its ResultList, and
+// the files that the last directory walk selected.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "extract/ResultList.h"
 
@@ -14,6 +16,7 @@ struct WorkState {
     std::int32_t foundCount = 0;
     std::string currentFile;  // the file system's bytes
     std::int32_t fileIndex = 0;
+    std::vector<std::string> foundFiles;  // in the order the walk reported them
 };
 
 }  // namespace lanxi
