@@ -6,10 +6,12 @@
 // directory that does not exist (nothing written).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "run/FileSteps.h"
+#include "run/RunFileList.h"
 #include "run/ScanMode.h"
 
 namespace lanxi::cli {
@@ -38,8 +40,14 @@ struct ExtraOption {
 int ParseRunOptions(int argc, char** argv, int first, RunOptions& options,
                     const std::vector<ExtraOption>& extra = {});
 
-// Checks the save directory, runs `files` in `mode` with `steps`, prints the
-// summary line; returns the exit status.
+class ConsoleView;
+
+// Checks the save directory, then calls `run` with a console view in `mode`,
+// prints the summary line; returns the exit status (1 when a file failed).
+int RunInConsole(ScanMode mode, const RunOptions& options,
+                 const std::function<RunSummary(WorkState&, ConsoleView&)>& run);
+
+// RunInConsole over RunFileList(files).
 int RunFilesCommand(const std::vector<std::string>& files, ScanMode mode, const RunOptions& options,
                     const RunSteps& steps);
 

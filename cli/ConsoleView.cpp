@@ -12,9 +12,12 @@ ConsoleView::ConsoleView(ScanMode mode, std::string saveDirectory, std::string i
       progress_(progress) {}
 
 void ConsoleView::MarkFileFailed(std::int32_t index, const std::string& reason) {
+    Note(memo_.at(static_cast<std::size_t>(index)) + ": " + reason);
+}
+
+void ConsoleView::Note(const std::string& message) {
     FinishProgress();
-    const std::string& path = memo_.at(static_cast<std::size_t>(index));
-    std::fprintf(stderr, "lanxi: %s: %s\n", path.c_str(), reason.c_str());
+    std::fprintf(stderr, "lanxi: %s\n", message.c_str());
     std::fflush(stderr);
 }
 
@@ -39,13 +42,35 @@ void ConsoleView::WaitWithMessages(std::int32_t milliseconds) {
     if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
+void ConsoleView::ProcessMessages() {
+    if (!progress_ || statusLine_.empty() || !DueForDraw(false)) return;
+    // A long path would wrap, and "\r" only rewrites the last row: keep the
+    // end of the line, starting on a whole UTF-8 character.
+    constexpr std::size_t kMaxBytes = 72;
+    if (statusLine_.size() <= kMaxBytes) return DrawLine(statusLine_);
+    std::size_t start = statusLine_.size() - kMaxBytes;
+    while (start < statusLine_.size() &&
+           (static_cast<unsigned char>(statusLine_[start]) & 0xC0) == 0x80)
+        ++start;
+    DrawLine("…" + statusLine_.substr(start));
+}
+
 void ConsoleView::DrawProgress(bool force) {
-    if (!progress_) return;
+    if (!progress_ || !DueForDraw(force)) return;
+    DrawLine("文件 " + std::to_string(position_) + "/" + std::to_string(maximum_) + "，已找到 " +
+             found_ + " 项");
+}
+
+bool ConsoleView::DueForDraw(bool force) {
     const auto now = std::chrono::steady_clock::now();
     // The count changes with every item; redrawing it each time would cost more than the search.
-    if (!force && now - lastDraw_ < std::chrono::milliseconds(100)) return;
+    if (!force && now - lastDraw_ < std::chrono::milliseconds(100)) return false;
     lastDraw_ = now;
-    std::fprintf(stderr, "\r\033[K文件 %d/%d，已找到 %s 项", position_, maximum_, found_.c_str());
+    return true;
+}
+
+void ConsoleView::DrawLine(const std::string& text) {
+    std::fprintf(stderr, "\r\033[K%s", text.c_str());
     std::fflush(stderr);
     lineShown_ = true;
 }

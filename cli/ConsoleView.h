@@ -1,5 +1,6 @@
 // A run shown on a terminal: failures on stderr as they happen, a progress
-// line on stderr only when stderr is a terminal, nothing of the window's memo.
+// line on stderr only when stderr is a terminal (during a directory walk, the
+// second status line, shortened), nothing of the window's memo.
 #pragma once
 
 #include <chrono>
@@ -24,6 +25,8 @@ public:
     void SetBusyCursor(bool) override {}
     void RepaintNow() override {}
     void ShowMessage(const std::string& text) override;
+    void SetStatusLine(const std::string& text) override { statusLine_ = text; }
+    void ProcessMessages() override;
 
     ScanMode CurrentMode() const override { return mode_; }
     std::string SaveDirectory() const override { return saveDirectory_; }
@@ -32,9 +35,14 @@ public:
 
     // Clears the progress line, if one is shown.
     void FinishProgress();
+    // "lanxi: message" on stderr, clear of the progress line.
+    void Note(const std::string& message);
 
 private:
     void DrawProgress(bool force);
+    // True, and the clock restarted, when a line may be drawn now.
+    bool DueForDraw(bool force);
+    void DrawLine(const std::string& text);
 
     ScanMode mode_;
     std::string saveDirectory_;
@@ -44,6 +52,7 @@ private:
     std::int32_t maximum_ = 0;
     std::int32_t position_ = 0;
     std::string found_ = "0";
+    std::string statusLine_;
     bool lineShown_ = false;
     std::chrono::steady_clock::time_point lastDraw_{};
 };

@@ -70,8 +70,8 @@ int ParseRunOptions(int argc, char** argv, int first, RunOptions& options,
     return -1;
 }
 
-int RunFilesCommand(const std::vector<std::string>& files, ScanMode mode, const RunOptions& options,
-                    const RunSteps& steps) {
+int RunInConsole(ScanMode mode, const RunOptions& options,
+                 const std::function<RunSummary(WorkState&, ConsoleView&)>& run) {
     if (!DirectoryExists(options.out)) {
         std::fprintf(stderr, "%s\n", texts::kSaveDirectoryMissing);
         return kExitUsage;
@@ -81,10 +81,17 @@ int RunFilesCommand(const std::vector<std::string>& files, ScanMode mode, const 
 
     ConsoleView view(mode, saveDirectory, options.interval, ::isatty(STDERR_FILENO) == 1);
     WorkState state;
-    const RunSummary summary = RunFileList(files, state, view, steps);
+    const RunSummary summary = run(state, view);
     view.FinishProgress();
     std::printf("%s\n", RunDoneMessage(summary.failed).c_str());
     return summary.failed > 0 ? kExitFailed : 0;
+}
+
+int RunFilesCommand(const std::vector<std::string>& files, ScanMode mode, const RunOptions& options,
+                    const RunSteps& steps) {
+    return RunInConsole(mode, options, [&](WorkState& state, ConsoleView& view) {
+        return RunFileList(files, state, view, steps);
+    });
 }
 
 RunSteps AllSteps() {

@@ -1,10 +1,59 @@
 // lanxi scan: walk a directory, select by mode, run over what was found.
+#include <cstdio>
+#include <string>
+
 #include "Commands.h"
+#include "ConsoleView.h"
+#include "extract/IoError.h"
+#include "run/AtomicFile.h"
+#include "run/DirectoryRun.h"
 
 namespace lanxi::cli {
+namespace {
 
-int ScanCommand(int, char**) {
-    return UsageError("scan 尚不可用");
+bool ParseMode(const std::string& text, ScanMode& mode) {
+    if (text == "email")
+        mode = ScanMode::Email;
+    else if (text == "mobile")
+        mode = ScanMode::Mobile;
+    else if (text == "excel")
+        mode = ScanMode::Excel;
+    else
+        return false;
+    return true;
+}
+
+}  // namespace
+
+int ScanCommand(int argc, char** argv) {
+    RunOptions options;
+    std::string modeText;
+    if (int status = ParseRunOptions(argc, argv, 2, options, {{"--mode", &modeText}});
+        status >= 0) {
+        return status;
+    }
+    ScanMode mode = ScanMode::Email;
+    if (modeText.empty()) return UsageError("scan 需要 --mode email|mobile|excel");
+    if (!ParseMode(modeText, mode)) return UsageError("未知模式：" + modeText);
+    if (options.operands.size() != 1) return UsageError("scan 需要一个且只有一个目录");
+    const std::string& directory = options.operands.front();
+    // The window's dialog creates a directory that is missing; a command line
+    // names one, so a missing one is a typing error.
+    if (!DirectoryExists(directory)) {
+        std::fprintf(stderr, "lanxi: %s: 不是一个存在的目录\n", directory.c_str());
+        return kExitUsage;
+    }
+
+    int unreadable = 0;
+    const int status = RunInConsole(mode, options, [&](WorkState& state, ConsoleView& view) {
+        DirectoryRun run(state, view, AllSteps());
+        run.DiskScan1().OnDirFailed = [&](TDiskScan&, const std::string& path, int error) {
+            ++unreadable;
+            view.Note(path + ": 无法读取目录：" + DescribeErrno(error));
+        };
+        return run.Start(directory);
+    });
+    return status == 0 && unreadable > 0 ? kExitFailed : status;
 }
 
 }  // namespace lanxi::cli

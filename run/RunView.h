@@ -31,6 +31,11 @@ public:
     // A message box titled with the application's title, one "确定" button,
     // no icon; returns when it is closed.
     virtual void ShowMessage(const std::string& text) = 0;
+    // StatusBar2: what a directory walk is doing; emptied when its run starts.
+    virtual void SetStatusLine(const std::string& text) = 0;
+    // Handles the window's pending messages once and returns; a directory
+    // walk calls it once per directory entered.
+    virtual void ProcessMessages() = 0;
 
     // Read at the moment of use: the user may change them during a pause.
     virtual ScanMode CurrentMode() const = 0;

@@ -13,6 +13,11 @@ inline constexpr const char* kInstallSpreadsheet = "请先安装Excel电子表�
 // The reason on a workbook's line when the spreadsheet server could not be started.
 inline constexpr const char* kSpreadsheetUnavailable = "无法启动电子表格服务";
 
+// The second status line during a directory walk; each is followed by a path.
+inline constexpr const char* kSearchingDirectory = "当前搜索目录: ";
+inline constexpr const char* kFoundDirectory = "找到下级目录: ";
+inline constexpr const char* kFoundFile = "找到文件: ";
+
 // What a failed file's memo line gets appended.
 inline std::string FailureMark(const std::string& reason) {
     return "  [失败：" + reason + "]";

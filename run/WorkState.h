@@ -1,10 +1,12 @@
 // The working state that runs share with the window that owns it: the
-// current file, the count of the current file's items, its ResultList, and
-// the text of the workbook being exported.
+// current file, the count of the current file's items, its ResultList, the
+// text of the workbook being exported, and the files that the last directory
+// walk selected.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "extract/ResultList.h"
 
@@ -18,6 +20,7 @@ struct WorkState {
     // The workbook step's receiving buffer (the hidden Memo2): the copied
     // sheet's bytes, saved as they are. Empty between files.
     std::string workbookText;
+    std::vector<std::string> foundFiles;  // in the order the walk reported them
 };
 
 }  // namespace lanxi

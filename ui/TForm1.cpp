@@ -19,7 +19,9 @@
 #include "AppInfo.h"
 #include "Dialogs.h"
 #include "DisplayText.h"
+#include "TSelectDirDlg.h"
 #include "run/AtomicFile.h"
+#include "run/DirectoryRun.h"
 #include "run/RunFileList.h"
 #include "run/StatusTexts.h"
 #include "run/WholeNumber.h"
@@ -318,7 +320,25 @@ void TForm1::RunFiles(const std::vector<std::string>& files) {
     EndWork();
 }
 
-void TForm1::SpeedButton3Click() {}
+void TForm1::SpeedButton3Click() {
+    if (IsWorking()) return;
+    if (!DirectoryExists(saveDirectory_)) {
+        Dialogs::Message(this, QString::fromUtf8(texts::kSaveDirectoryMissing));
+        return;
+    }
+    const std::optional<std::string> directory = TSelectDirDlg::Execute(this);
+    if (!directory) return;
+    BeginWork();
+    try {
+        DirectoryRun run(state_, *this, steps_);
+        run.Start(*directory);
+    } catch (const std::exception& error) {
+        EndWork();
+        Dialogs::Error(this, QString::fromUtf8(error.what()));
+        return;
+    }
+    EndWork();
+}
 void TForm1::SpeedButton1Click() {}
 void TForm1::N15Click() {}
 
@@ -488,6 +508,15 @@ void TForm1::StoreSettings() {
     } catch (const std::exception& error) {
         Dialogs::Error(this, QString::fromUtf8(error.what()) + u'.');
     }
+}
+
+void TForm1::SetStatusLine(const std::string& text) {
+    StatusBar2->showMessage(DisplayText(text));
+}
+
+void TForm1::ProcessMessages() {
+    FlushPending();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
 void TForm1::ShowMessage(const std::string& text) {

@@ -71,6 +71,8 @@ public:
     void SetBusyCursor(bool busy) override;
     void RepaintNow() override;
     void ShowMessage(const std::string& text) override;
+    void SetStatusLine(const std::string& text) override;
+    void ProcessMessages() override;
     ScanMode CurrentMode() const override;
     std::string SaveDirectory() const override { return saveDirectory_; }
     std::string IntervalText() const override;

@@ -155,5 +155,60 @@ TEST(Lanxi, FileNamesThatAreNotUtf8AreProcessed) {
     EXPECT_TRUE(Exists(out / gbkName));
 }
 
+TEST(LanxiScan, WalksSelectsByPathAndProcessesGbkNames) {
+    TempDir in, out;
+    const std::string gbkName = "\xC3\xFB\xB5\xA5.TXT";  // 名单.TXT in GBK
+    ::mkdir((in / "sub").c_str(), 0755);
+    ::mkdir((in / "mail.txt").c_str(), 0755);
+    ::mkdir((in / ".git").c_str(), 0755);
+    WriteFile(in / ("sub/" + gbkName), "Li@Example.com");
+    WriteFile(in / "mail.txt/inbox", "wang@example.org");
+    WriteFile(in / "notes.txt.bak", "13812345678 zhao@example.net");
+    WriteFile(in / "data.csv", "skip@example.com");
+    WriteFile(in / ".git/x.txt", "skip@example.com");
+    const Outcome r =
+        RunLanxi({"scan", "--mode", "email", "--out", out.path(), in.path()}, in.path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "文件搜索提取保存完毕！\n");
+    EXPECT_EQ(ReadFile(out / "\xC3\xFB\xB5\xA5.txt"), "li@example.com\r\n");
+    EXPECT_EQ(ReadFile(out / "inbox.txt"), "wang@example.org\r\n");
+    EXPECT_EQ(ReadFile(out / "notes.txt.txt"), "zhao@example.net\r\n");
+    EXPECT_EQ(ListDir(out.path()), "inbox.txt notes.txt.txt \xC3\xFB\xB5\xA5.txt ");
+}
+
+TEST(LanxiScan, NothingSelectedStillEndsWithTheSummary) {
+    TempDir in, out;
+    WriteFile(in / "a.dat", "a@example.com");
+    const Outcome r = RunLanxi(
+        {"scan", "--mode=excel", "--out", out.path(), "--interval", "5", in.slash()}, in.path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "文件搜索提取保存完毕！\n");
+    EXPECT_EQ(ListDir(out.path()), "");
+}
+
+TEST(LanxiScan, BadCallsWriteNothing) {
+    TempDir in, out;
+    WriteFile(in / "a.txt", "a@example.com");
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {{"scan", in.path()}, "--mode"},
+        {{"scan", "--mode", "pdf", in.path()}, "未知模式：pdf"},
+        {{"scan", "--mode", "email"}, "一个且只有一个目录"},
+        {{"scan", "--mode", "email", in.path(), out.path()}, "一个且只有一个目录"},
+        {{"scan", "--mode", "email", in / "a.txt"}, "不是一个存在的目录"},
+        {{"scan", "--mode", "email", "--out", in / "nowhere", in.path()}, "存盘文件目录不存在"},
+    };
+    for (const Case& c : cases) {
+        const Outcome r = RunLanxi(c.args, out.path());
+        EXPECT_EQ(r.status, 2) << c.err;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(ListDir(out.path()), "");
+    EXPECT_EQ(ListDir(in.path()), "a.txt ");
+}
+
 }  // namespace
 }  // namespace lanxi

@@ -17,7 +17,8 @@ public:
     ScanMode mode = ScanMode::Email;
     std::string saveDirectory;
     std::string intervalText = "0";
-    std::function<void()> duringPause;  // runs inside WaitWithMessages
+    std::function<void()> duringPause;     // runs inside WaitWithMessages
+    std::function<void()> duringMessages;  // runs inside ProcessMessages
 
     void ClearMemos() override { Record("clear"); }
     void AppendMemoLine(const std::string& path) override { Record("memo " + path); }
@@ -36,6 +37,11 @@ public:
     void SetBusyCursor(bool busy) override { Record(busy ? "busy" : "idle"); }
     void RepaintNow() override { Record("repaint"); }
     void ShowMessage(const std::string& text) override { Record("message " + text); }
+    void SetStatusLine(const std::string& text) override { Record("status " + text); }
+    void ProcessMessages() override {
+        Record("messages");
+        if (duringMessages) duringMessages();
+    }
     ScanMode CurrentMode() const override { return mode; }
     std::string SaveDirectory() const override { return saveDirectory; }
     std::string IntervalText() const override { return intervalText; }

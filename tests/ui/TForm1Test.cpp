@@ -11,6 +11,7 @@
 #include "settings/SettingsFile.h"
 #include "ui/Dialogs.h"
 #include "ui/TForm1.h"
+#include "ui/TSelectDirDlg.h"
 
 using lanxi::testing::Exists;
 using lanxi::testing::ReadFile;
@@ -221,6 +222,31 @@ private slots:
         form.RunPickedFiles({gbkName});
         QCOMPARE(ReadFile(out / "\xD6\xD0\xCE\xC4.txt"), std::string("gbk@example.cn\r\n"));
         QCOMPARE(form.Memo1->toPlainText(), QString::fromStdString(in.path()) + "/中文.txt");
+    }
+
+    void directoryScanRunsOverTheFilesFound() {
+        TempDir tree, out;
+        std::filesystem::create_directories(tree / "sub");
+        std::filesystem::create_directories(tree / ".git");
+        WriteFile(tree / "sub/a.TXT", "scan@example.com");
+        WriteFile(tree / ".git/b.txt", "hidden@example.com");
+        WriteFile(tree / "c.dat", "other@example.com");
+        TForm1 form;
+        form.SetSaveDirectory(out.slash());
+        form.RadioButton2->setChecked(true);
+        form.SpinEdit1->SetText("0");
+
+        lanxi::ui::TSelectDirDlg::AnswerNextWith(std::nullopt);  // cancelled
+        form.SpeedButton3Click();
+        QCOMPARE(form.Memo1->toPlainText(), QString());
+        QCOMPARE(form.StatusBar2->currentMessage(), QString());
+
+        lanxi::ui::TSelectDirDlg::AnswerNextWith(tree.path());
+        form.SpeedButton3Click();
+        QCOMPARE(form.Memo1->toPlainText(), QString::fromStdString(tree / "sub/a.TXT"));
+        QCOMPARE(ReadFile(out / "a.txt"), std::string("scan@example.com\r\n"));
+        QCOMPARE(form.StatusBar1->PanelText(6), QStringLiteral("文件搜索提取保存完毕！"));
+        QCOMPARE(form.StatusBar2->currentMessage(), QString());  // emptied when the run starts
     }
 
     void settingsRoundTrip() {

@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# The directory walk of `lanxi scan` against `find DIR -type f` on one tree
+# of 200,000 files in 20,020 directories.
+#
+#   bench/scan.sh
+#
+# The files are named *.dat, so `lanxi scan --mode excel` selects none of
+# them: the walk alone is timed (and the empty run after it). Environment:
+# BENCH_RUNS (default 10), BENCH_SCAN_TOP (top directories, default 20),
+# BENCH_SCAN_SUB (directories in each, default 1000), BENCH_SCAN_FILES (files
+# in each of those, default 10). The tree is kept in bench/data/ and reused;
+# results go to bench/out/scan.txt.
+set -euo pipefail
+
+BENCH="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+ROOT="$(cd "$BENCH/.." && pwd)"
+DATA="$BENCH/data"
+OUT="$BENCH/out"
+LANXI="$ROOT/build/release/cli/lanxi"
+
+RUNS="${BENCH_RUNS:-10}"
+TOP="${BENCH_SCAN_TOP:-20}"
+SUB="${BENCH_SCAN_SUB:-1000}"
+FILES="${BENCH_SCAN_FILES:-10}"
+TREE="$DATA/scan-tree-$TOP-$SUB-$FILES"
+
+log() { echo "bench: $*" >&2; }
+die() { echo "bench: $*" >&2; exit 1; }
+
+for number in "$RUNS" "$TOP" "$SUB" "$FILES"; do
+  [[ "$number" =~ ^[1-9][0-9]*$ ]] || die "not a positive whole number: $number"
+done
+command -v hyperfine >/dev/null || die "hyperfine is needed (apt-get install hyperfine)"
+[ -x /usr/bin/time ] || die "/usr/bin/time is needed (apt-get install time)"
+
+log "building lanxi (release preset)"
+(cd "$ROOT" && cmake --preset release >&2 && cmake --build --preset release -j2 --target lanxi >&2)
+[ -x "$LANXI" ] || die "no $LANXI after the build"
+mkdir -p "$OUT" "$DATA"
+
+if [ ! -f "$TREE/.complete" ]; then
+  log "making $TREE"
+  rm -rf "$TREE"
+  /usr/bin/python3 - "$TREE" "$TOP" "$SUB" "$FILES" <<'PY'
+import os, sys
+tree, top, sub, files = sys.argv[1], *map(int, sys.argv[2:])
+for t in range(top):
+    for s in range(sub):
+        d = os.path.join(tree, f"d{t:02d}", f"s{s:04d}")
+        os.makedirs(d)
+        for f in range(files):
+            with open(os.path.join(d, f"f{f}.dat"), "wb") as out:
+                out.write(b"x")
+open(os.path.join(tree, ".complete"), "wb").close()
+PY
+fi
+
+SAVE="$OUT/scan-save"
+mkdir -p "$SAVE"
+count=$(find "$TREE" -type f -name '*.dat' | wc -l)
+dirs=$(find "$TREE" -type d | wc -l)
+log "tree: $count files in $dirs directories"
+
+hyperfine --warmup 2 --runs "$RUNS" --export-json "$OUT/scan.json" \
+  -n find "find '$TREE' -type f" \
+  -n "lanxi scan" "'$LANXI' scan --mode excel --out '$SAVE' '$TREE'" >&2
+
+/usr/bin/time -v -o "$OUT/scan-time.txt" "$LANXI" scan --mode excel --out "$SAVE" "$TREE" >/dev/null
+rss_kb=$(awk -F': *' '/Maximum resident set size/ { print $2 }' "$OUT/scan-time.txt")
+
+{
+  echo "lanxi scan benchmark: $count files in $dirs directories ($TREE)"
+  echo "date:    $(date -u '+%Y-%m-%d %H:%M:%S UTC')"
+  echo "machine: $(awk -F': *' '/^model name/ { print $2; exit }' /proc/cpuinfo), $(nproc) CPUs"
+  echo "commit:  $(git -C "$ROOT" rev-parse --short HEAD)"
+  echo
+  /usr/bin/python3 - "$OUT/scan.json" <<'PY'
+import json, sys
+results = {r["command"]: r for r in json.load(open(sys.argv[1]))["results"]}
+for name, r in results.items():
+    print(f"{name:12s} median {r['median']*1000:8.1f} ms   mean {r['mean']*1000:8.1f} ms ± {r['stddev']*1000:.1f}")
+ratio = results["lanxi scan"]["median"] / results["find"]["median"]
+print(f"\nlanxi scan / find (median): {ratio:.2f}x   (target: at most 1.20x)")
+PY
+  echo "lanxi scan peak RSS: $(awk -v kb="$rss_kb" 'BEGIN { printf "%.1f MB", kb * 1024 / 1e6 }')"
+  echo
+  echo "Commands: find TREE -type f (output to /dev/null by hyperfine);"
+  echo "          lanxi scan --mode excel --out DIR TREE (no file selected)"
+} | tee "$OUT/scan.txt"
