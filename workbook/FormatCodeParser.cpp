@@ -63,7 +63,7 @@ private:
     void MakeLiteral(FormatToken& token);
     void ClassifyDate();
     void ClassifyNumber();
-    void ClassifyFraction();
+    void ClassifyFraction(std::size_t slash);
     std::vector<FormatToken>& tokens() { return section_.tokens; }
 
     std::string& literals_;
@@ -406,7 +406,7 @@ void SectionParser::ClassifyNumber() {
             }
         }
     }
-    if (slash < list.size()) return ClassifyFraction();
+    if (slash < list.size()) return ClassifyFraction(slash);
 
     bool scientific = false;
     for (const auto& token : list) scientific |= token.kind == TokenKind::Exponent;
@@ -477,11 +477,10 @@ void SectionParser::ClassifyNumber() {
     list.swap(result);
 }
 
-void SectionParser::ClassifyFraction() {
+// `slash` is the first bar with placeholders on both sides.
+void SectionParser::ClassifyFraction(std::size_t slash) {
     section_.kind = SectionKind::Fraction;
     auto& list = tokens();
-    std::size_t slash = 0;
-    while (list[slash].kind != TokenKind::Slash) ++slash;
     // The numerator is the run of placeholders nearest before the bar; a run
     // before that, apart from it, is the whole number.
     std::size_t numeratorEnd = slash;
