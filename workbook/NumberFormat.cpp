@@ -100,9 +100,16 @@ void AppendNumber(const NumberFormat::Parsed* format, double value, bool date190
     const FormatSection& section = *choice.section;
     const double magnitude = std::fabs(value);
     if (section.kind == SectionKind::Date) {
-        if (choice.minus) {
+        // The 1904 system shows negative dates and times with a sign; the
+        // 1900 system cannot show them.
+        if (choice.minus && !date1904) {
             out += kNotShown;
-        } else if (!AppendDateSection(*format, section, magnitude, date1904, out)) {
+            return;
+        }
+        const std::size_t start = out.size();
+        if (choice.minus) out += '-';
+        if (!AppendDateSection(*format, section, magnitude, date1904, out)) {
+            out.resize(start);
             out += kNotShown;
         }
         return;

@@ -248,6 +248,9 @@ TEST(NumberFormat, DatesInThe1904System) {
         {"dddd", 0, "星期五"},
         {"yyyy/m/d", 2958465 - 1462, "9999/12/31"},
         {"yyyy/m/d", 2958465 - 1461, "########"},
+        {"h:mm", -0.5, "-12:00"},
+        {"[h]:mm", -1.25, "-30:00"},
+        {"yyyy/m/d", -1, "-1904/1/2"},
     };
     ExpectShown(cases, true);
 }
