@@ -34,10 +34,24 @@ struct Choice {
     bool minus = false;
 };
 
+// The section that shows text cells: the fourth, or a last one with @.
+const FormatSection* TextSection(const NumberFormat::Parsed& format) {
+    const auto& sections = format.sections;
+    if (sections.size() == 4 || sections.back().kind == SectionKind::Text) return &sections.back();
+    return nullptr;
+}
+
+// How many sections show numbers: a text section after them is not one.
+std::size_t NumberSectionCount(const NumberFormat::Parsed& format) {
+    const std::size_t count = format.sections.size();
+    if (count == 4) return 3;
+    return count > 1 && format.sections.back().kind == SectionKind::Text ? count - 1 : count;
+}
+
 // Which section shows `value`, and whether a minus sign goes before it.
 Choice ChooseSection(const NumberFormat::Parsed& format, double value) {
     const auto& sections = format.sections;
-    const std::size_t count = sections.size() > 3 ? 3 : sections.size();
+    const std::size_t count = NumberSectionCount(format);
     const bool negative = value < 0;
     const bool conditional =
         sections[0].HasCondition() || (count > 1 && sections[1].HasCondition());
@@ -128,15 +142,7 @@ void AppendNumber(const NumberFormat::Parsed* format, double value, bool date190
 }
 
 void AppendText(const NumberFormat::Parsed* format, const std::string& text, std::string& out) {
-    // Text goes through the fourth section, or through a lone text section.
-    const FormatSection* section = nullptr;
-    if (format != nullptr) {
-        if (format->sections.size() == 4)
-            section = &format->sections[3];
-        else if (format->sections.size() == 1 && format->sections[0].kind == SectionKind::Text) {
-            section = &format->sections[0];
-        }
-    }
+    const FormatSection* section = format != nullptr ? TextSection(*format) : nullptr;
     if (section == nullptr) {
         out += text;
         return;
