@@ -439,27 +439,31 @@ void SectionParser::ClassifyNumber() {
                 break;
             case TokenKind::Literal:
                 if (token.symbol == ',') {
-                    // Between two placeholders: thousands separators. After
-                    // the last placeholder of a run: divide by a thousand.
+                    // After a placeholder or the point: between two integer
+                    // placeholders, thousands separators; with no placeholder
+                    // left in the section, each divides by a thousand;
+                    // otherwise nothing. Anywhere else, a comma.
                     const bool afterDigit =
-                        !result.empty() && result.back().kind == TokenKind::Digit;
+                        !result.empty() && (result.back().kind == TokenKind::Digit ||
+                                            result.back().kind == TokenKind::DecimalPoint);
                     std::size_t next = i + 1;
                     while (next < list.size() && list[next].kind == TokenKind::Literal &&
                            list[next].symbol == ',') {
                         ++next;
                     }
-                    const bool beforeDigit =
-                        next < list.size() && list[next].kind == TokenKind::Digit;
-                    if (afterDigit && beforeDigit && part == DigitPart::Integer) {
+                    if (!afterDigit) break;
+                    bool digitLater = false;
+                    for (std::size_t j = next; j < list.size(); ++j) {
+                        digitLater |= list[j].kind == TokenKind::Digit;
+                    }
+                    if (next < list.size() && list[next].kind == TokenKind::Digit &&
+                        part == DigitPart::Integer && result.back().kind == TokenKind::Digit) {
                         section_.grouping = true;
-                        i = next - 1;
-                        continue;
-                    }
-                    if (afterDigit && !beforeDigit) {
+                    } else if (!digitLater) {
                         section_.powerOfTen -= static_cast<int>(3 * (next - i));
-                        i = next - 1;
-                        continue;
                     }
+                    i = next - 1;
+                    continue;
                 }
                 break;
             case TokenKind::General:
