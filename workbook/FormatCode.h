@@ -12,27 +12,27 @@
 namespace lanxi::workbook {
 
 enum class TokenKind : std::uint8_t {
-    Literal,          // literals[offset, offset + length)
-    Digit,            // placeholder `symbol` '0' '#' '?' of `part`, `index` from the left
-    DecimalPoint,     //
-    Exponent,         // `symbol` the letter as written, `sign` '+' or '-'
-    Slash,            // the fraction bar
-    Denominator,      // a fixed denominator: `value`, its digits in literals
-    Percent,          //
-    Text,             // @
-    General,          // the word General inside a section
-    Year,             // `value` 2 or 4 digits
-    Month,            // `value` 1 or 2 digits
-    MonthName,        // `value` 3 short, 4 long, 5 first letter
-    Day,              // `value` 1 or 2 digits
-    DayName,          // `value` 3 short, 4 long
-    Hour,             // `value` 1 or 2 digits
-    Minute,           // `value` 1 or 2 digits
-    Second,           // `value` 1 or 2 digits
-    Elapsed,          // [h] [mm] [ss]: `symbol` 'h' 'm' 's', `value` the least width
-    SubSecond,        // `value` digits after the point
-    AmPm,             // `symbol` 'F' AM/PM, 'C' 上午/下午, 'U' A/P, 'L' a/p
-    Month_or_Minute,  // only while parsing
+    Literal,        // literals[offset, offset + length)
+    Digit,          // placeholder `symbol` '0' '#' '?' of `part`, `index` from the left
+    DecimalPoint,   //
+    Exponent,       // `symbol` the letter as written, `sign` '+' or '-'
+    Slash,          // the fraction bar
+    Denominator,    // a fixed denominator: `value`, its digits in literals
+    Percent,        //
+    Text,           // @
+    General,        // the word General inside a section
+    Year,           // `value` 2 or 4 digits
+    Month,          // `value` 1 or 2 digits
+    MonthName,      // `value` 3 short, 4 long, 5 first letter
+    Day,            // `value` 1 or 2 digits
+    DayName,        // `value` 3 short, 4 long
+    Hour,           // `value` 1 or 2 digits
+    Minute,         // `value` 1 or 2 digits
+    Second,         // `value` 1 or 2 digits
+    Elapsed,        // [h] [mm] [ss]: `symbol` 'h' 'm' 's', `value` the least width
+    SubSecond,      // `value` digits after the point
+    AmPm,           // `symbol` 'F' AM/PM, 'C' 上午/下午, 'U' A/P, 'L' a/p
+    MonthOrMinute,  // only while parsing
 };
 
 enum class DigitPart : std::uint8_t { Integer, Fraction, Exponent, Numerator, Denominator };

@@ -247,7 +247,7 @@ bool SectionParser::Read(std::string_view code, std::size_t& at) {
                     Add(TokenKind::Year, 0, run <= 2 ? 2 : 4);
                     break;
                 case 'm':
-                    Add(run <= 2 ? TokenKind::Month_or_Minute : TokenKind::MonthName, 0,
+                    Add(run <= 2 ? TokenKind::MonthOrMinute : TokenKind::MonthName, 0,
                         run > 5 ? 4 : run);
                     break;
                 case 'd':
@@ -299,7 +299,7 @@ void SectionParser::Classify() {
     for (const auto& token : tokens()) {
         switch (token.kind) {
             case TokenKind::Year:
-            case TokenKind::Month_or_Minute:
+            case TokenKind::MonthOrMinute:
             case TokenKind::MonthName:
             case TokenKind::Day:
             case TokenKind::DayName:
@@ -350,7 +350,7 @@ void SectionParser::ClassifyDate() {
     for (std::size_t i = 0; i < list.size(); ++i) {
         auto& token = list[i];
         if (token.kind == TokenKind::AmPm) section_.twelveHour = true;
-        if (token.kind == TokenKind::Month_or_Minute) {
+        if (token.kind == TokenKind::MonthOrMinute) {
             // m right after an hour or right before a second is the minute.
             const FormatToken* before = neighbour(i, -1);
             const FormatToken* after = neighbour(i, +1);
