@@ -21,11 +21,30 @@ constexpr const char* kEnglishMonths[] = {"January",   "February", "March",    "
 constexpr const char* kEnglishDays[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                         "Thursday", "Friday", "Saturday"};
 
+constexpr const char* kChineseDigits[] = {"〇", "一", "二", "三", "四",
+                                          "五", "六", "七", "八", "九"};
+
+// 15 as 十五, 20 as 二十, 31 as 三十一: the parts of a date and a time.
+void AppendChineseNumber(int value, std::string& out) {
+    if (value >= 10) {
+        if (value >= 20) out += kChineseDigits[value / 10];
+        out += "十";
+        if (value % 10 != 0) out += kChineseDigits[value % 10];
+        return;
+    }
+    out += kChineseDigits[value];
+}
+
 void AppendNumber(std::int64_t value, int width, std::string& out) {
     char buffer[24];
     const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
     for (auto length = end - buffer; length < width; ++length) out += '0';
     out.append(buffer, end);
+}
+
+void AppendDatePart(int value, int width, const FormatSection& section, std::string& out) {
+    if (section.chineseNumerals) return AppendChineseNumber(value, out);
+    AppendNumber(value, width, out);
 }
 
 void AppendName(std::string_view name, int length, std::string& out) {
@@ -55,13 +74,22 @@ bool AppendDateSection(const NumberFormat::Parsed& format, const FormatSection& 
         if (AppendFixedText(format, token, out)) continue;
         switch (token.kind) {
             case TokenKind::Year:
-                if (token.value == 2)
+                if (section.chineseNumerals) {
+                    // Years digit by digit: 二〇二三.
+                    char digits[8];
+                    const int year = token.value == 2 ? parts.year % 100 + 100 : parts.year;
+                    const auto end = std::to_chars(digits, digits + sizeof digits, year).ptr;
+                    for (const char* digit = token.value == 2 ? digits + 1 : digits; digit != end;
+                         ++digit) {
+                        out += kChineseDigits[*digit - '0'];
+                    }
+                } else if (token.value == 2)
                     AppendNumber(parts.year % 100, 2, out);
                 else
                     AppendNumber(parts.year, 4, out);
                 break;
             case TokenKind::Month:
-                AppendNumber(parts.month, token.value, out);
+                AppendDatePart(parts.month, token.value, section, out);
                 break;
             case TokenKind::MonthName:
                 if (english) {
@@ -78,26 +106,30 @@ bool AppendDateSection(const NumberFormat::Parsed& format, const FormatSection& 
                 }
                 break;
             case TokenKind::Day:
-                AppendNumber(parts.day, token.value, out);
+                AppendDatePart(parts.day, token.value, section, out);
                 break;
             case TokenKind::DayName:
                 if (english) {
                     AppendName(kEnglishDays[parts.weekday], token.value == 3 ? 3 : -1, out);
+                } else if (token.symbol == 'a' && token.value == 3) {
+                    // 星期三 without 星期.
+                    out += std::string_view(kChineseDays[parts.weekday]).substr(6);
                 } else {
-                    out += (token.value == 3 ? kChineseShortDays : kChineseDays)[parts.weekday];
+                    out += (token.value == 3 && token.symbol != 'a' ? kChineseShortDays
+                                                                    : kChineseDays)[parts.weekday];
                 }
                 break;
             case TokenKind::Hour: {
                 int hour = parts.hour;
                 if (section.twelveHour) hour = hour % 12 == 0 ? 12 : hour % 12;
-                AppendNumber(hour, token.value, out);
+                AppendDatePart(hour, token.value, section, out);
                 break;
             }
             case TokenKind::Minute:
-                AppendNumber(parts.minute, token.value, out);
+                AppendDatePart(parts.minute, token.value, section, out);
                 break;
             case TokenKind::Second:
-                AppendNumber(parts.second, token.value, out);
+                AppendDatePart(parts.second, token.value, section, out);
                 break;
             case TokenKind::Elapsed: {
                 const std::int64_t seconds = parts.totalTicks / scale;

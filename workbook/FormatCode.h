@@ -81,7 +81,8 @@ struct FormatSection {
     int powerOfTen = 0;  // +2 for each %, -3 for each scaling comma
     bool grouping = false;
     bool twelveHour = false;
-    bool englishNames = false;  // [$-409] and other English locale tags
+    bool englishNames = false;     // [$-409] and other English locale tags
+    bool chineseNumerals = false;  // [DBNum1] in a date: 二〇二三年三月十五日
     int subSecondDigits = 0;
 
     bool HasCondition() const { return comparison != Comparison::None; }

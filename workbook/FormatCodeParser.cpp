@@ -132,7 +132,8 @@ bool SectionParser::ReadBracket(std::string_view content) {
             return true;
         }
     }
-    return true;  // colours, [DBNum1] and the like change nothing in the text
+    if (StartsWithNoCase(content, 0, "dbnum1")) section_.chineseNumerals = true;
+    return true;  // colours and the like change nothing in the text
 }
 
 bool SectionParser::Read(std::string_view code, std::size_t& at) {
@@ -233,6 +234,16 @@ bool SectionParser::Read(std::string_view code, std::size_t& at) {
             continue;
         }
         const char lower = static_cast<char>(c | 0x20);
+        if (lower == 'a') {
+            // aaa and aaaa: the weekday, as Chinese and Japanese locales write it.
+            std::size_t end = at;
+            while (end < code.size() && IsAsciiLetter(code[end], 'a')) ++end;
+            if (end - at >= 3) {
+                Add(TokenKind::DayName, 'a', end - at == 3 ? 3 : 4);
+                at = end;
+                continue;
+            }
+        }
         if (lower == 'y' || lower == 'm' || lower == 'd' || lower == 'h' || lower == 's' ||
             (c == 'e')) {
             std::size_t end = at;

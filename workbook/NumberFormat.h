@@ -10,7 +10,9 @@
 // an English locale tag such as [$-409] asks otherwise. A date the 1900
 // system cannot show (negative, after 9999-12-31) and a number no section's
 // condition admits show as "########"; NaN and infinities as "#NUM!".
-// Colours, [DBNum1] and other tags change nothing in the text.
+// [DBNum1] writes dates and times in Chinese numerals (二〇二三年三月十五日)
+// but leaves other numbers in digits; colours and other tags change nothing
+// in the text.
 #pragma once
 
 #include <memory>

@@ -264,6 +264,12 @@ TEST(NumberFormat, DatesInThe1900System) {
         {"dddd", 45000, "星期三"},
         {"dddd", 1, "星期日"},   // the spreadsheet's 1900-01-01 is a Sunday
         {"dddd", 61, "星期四"},  // and from March 1900 the calendar is right
+        {"aaaa", 45000, "星期三"},
+        {"aaa", 45000, "三"},
+        {"yyyy/m/d aaaa", 1, "1900/1/1 星期日"},
+        {"[DBNum1][$-804]yyyy\"年\"m\"月\"d\"日\"", 45000, "二〇二三年三月十五日"},
+        {"[DBNum1]m\"月\"d\"日\"", 45290, "十二月三十日"},
+        {"[DBNum1]h\"时\"mm\"分\"", Time(20, 5, 0), "二十时五分"},
         {"[$-409]mmmm dddd", 45000, "March Wednesday"},
         {"[$-409]d-mmm-yy", 45000, "15-Mar-23"},
         {"[$-F800]dddd\\,\\ mmmm\\ dd\\,\\ yyyy", 45000, "2023年3月15日"},
