@@ -117,9 +117,16 @@ bool SectionParser::ReadBracket(std::string_view content) {
         const std::size_t dash = content.find('-');
         AddLiteral(content.substr(1, dash == std::string_view::npos ? content.npos : dash - 1));
         if (dash != std::string_view::npos) {
-            const std::string locale(content.substr(dash + 1));
-            const unsigned long id = std::strtoul(locale.c_str(), nullptr, 16);
-            section_.englishNames = (id & 0x3FF) == kEnglishLanguage;
+            // A Windows locale number (409, 0809) or a language tag (en-US).
+            const std::string_view locale = content.substr(dash + 1);
+            if (StartsWithNoCase(locale, 0, "en") &&
+                (locale.size() == 2 || locale[2] == '-' || locale[2] == '_')) {
+                section_.englishNames = true;
+            } else {
+                const std::string number(locale);
+                const unsigned long id = std::strtoul(number.c_str(), nullptr, 16);
+                section_.englishNames = (id & 0x3FF) == kEnglishLanguage;
+            }
         }
         return true;
     }

@@ -156,10 +156,11 @@ NumberFormat::NumberFormat() = default;
 
 NumberFormat::NumberFormat(std::string_view code) {
     // The system's date and time formats follow the desktop, not the code.
-    if (ContainsNoCase(code, "[$-F800]"))
+    if (ContainsNoCase(code, "[$-F800]") || ContainsNoCase(code, "[$-x-sysdate]")) {
         code = kSystemLongDate;
-    else if (ContainsNoCase(code, "[$-F400]"))
+    } else if (ContainsNoCase(code, "[$-F400]") || ContainsNoCase(code, "[$-x-systime]")) {
         code = kSystemTime;
+    }
     parsed_ = ParseFormatCode(code);
 }
 

@@ -274,6 +274,11 @@ TEST(NumberFormat, DatesInThe1900System) {
         {"[$-409]d-mmm-yy", 45000, "15-Mar-23"},
         {"[$-F800]dddd\\,\\ mmmm\\ dd\\,\\ yyyy", 45000, "2023年3月15日"},
         {"e\"年\"", 45000, "2023年"},
+        {"[$-en-US]mmm", 45000, "Mar"},
+        {"[$-zh-CN]mmm", 45000, "3月"},
+        {"[$-x-sysdate]dddd, mmmm dd, yyyy", 45000, "2023年3月15日"},
+        {"yyyy-mm-dd", 2958465.99999421, "9999-12-31"},
+        {"yyyy-mm-dd", 2958465.99999422, "########"},
     };
     ExpectShown(cases);
 }
@@ -317,6 +322,7 @@ TEST(NumberFormat, TimesRoundToTheShownSecond) {
         {"h:mm a/p", 0.25, "6:00 a"},
         {"[$-409]h:mm AM/PM", 0.75, "6:00 PM"},
         {"[$-F400]h:mm:ss\\ AM/PM", Time(13, 30, 0), "13:30:00"},
+        {"[$-x-systime]h:mm:ss AM/PM", Time(13, 30, 0), "13:30:00"},
     };
     ExpectShown(cases);
 }
