@@ -29,9 +29,12 @@ bool ContainsNoCase(std::string_view text, std::string_view part) {
     return false;
 }
 
+// The section that shows a number. Without one, the number shows as
+// General, or not at all when conditions leave it out.
 struct Choice {
     const FormatSection* section = nullptr;
     bool minus = false;
+    bool unshown = false;
 };
 
 // The section that shows text cells: the fourth, or a last one with @.
@@ -76,7 +79,7 @@ Choice ChooseSection(const NumberFormat::Parsed& format, double value) {
     }
     if (sections[1].Matches(value)) return shown(sections[1]);
     if (count >= 3) return shown(sections[2]);
-    return {nullptr, true};
+    return {nullptr, false, true};
 }
 
 void AppendLiteralSection(const NumberFormat::Parsed& format, const FormatSection& section,
@@ -105,7 +108,7 @@ void AppendNumber(const NumberFormat::Parsed* format, double value, bool date190
     if (choice.section == nullptr) {
         // No section admits the value: a lone conditional section leaves it
         // to General, two leave it unshown.
-        if (choice.minus)
+        if (choice.unshown)
             out += kNotShown;
         else
             AppendGeneral(value, out);
