@@ -14,7 +14,8 @@ constexpr int kMaxSubSecondDigits = 3;
 constexpr int kMaxDenominatorDigits = 9;
 constexpr unsigned kEnglishLanguage = 0x09;
 
-bool IsAsciiLetter(char c, char lower) {
+// `c` is the letter `lower` in either case.
+bool IsSameLetter(char c, char lower) {
     return c == lower || c == lower - 'a' + 'A';
 }
 
@@ -244,7 +245,7 @@ bool SectionParser::Read(std::string_view code, std::size_t& at) {
         if (lower == 'a') {
             // aaa and aaaa: the weekday, as Chinese and Japanese locales write it.
             std::size_t end = at;
-            while (end < code.size() && IsAsciiLetter(code[end], 'a')) ++end;
+            while (end < code.size() && IsSameLetter(code[end], 'a')) ++end;
             if (end - at >= 3) {
                 Add(TokenKind::DayName, 'a', end - at == 3 ? 3 : 4);
                 at = end;
@@ -254,7 +255,7 @@ bool SectionParser::Read(std::string_view code, std::size_t& at) {
         if (lower == 'y' || lower == 'm' || lower == 'd' || lower == 'h' || lower == 's' ||
             (c == 'e')) {
             std::size_t end = at;
-            while (end < code.size() && IsAsciiLetter(code[end], lower)) ++end;
+            while (end < code.size() && IsSameLetter(code[end], lower)) ++end;
             const int run = static_cast<int>(end - at);
             at = end;
             switch (lower) {
