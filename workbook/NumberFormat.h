@@ -3,6 +3,16 @@
 //
 // A format is parsed once and applied to many cells; readers keep one per
 // style. A code that cannot be parsed displays like General.
+//
+// Numbers are taken to 15 significant digits, then rounded half away from
+// zero on those decimal digits (2.675 with 0.00 shows 2.68). Month and day
+// names, AM/PM are those of zh_CN (3月, 三月, 周三, 星期三, 上午/下午) unless
+// an English locale tag such as [$-409] asks otherwise. A date the 1900
+// system cannot show (negative, after 9999-12-31) and a number no section's
+// condition admits show as "########"; NaN and infinities as "#NUM!".
+// [DBNum1] writes dates and times in Chinese numerals (二〇二三年三月十五日)
+// but leaves other numbers in digits; colours and other tags change nothing
+// in the text.
 #pragma once
 
 #include <memory>

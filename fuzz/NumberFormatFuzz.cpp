@@ -1,0 +1,59 @@
+// Fuzz target over format codes and values. Input: 8 bytes of a double, one
+// byte of flags, then the format code (cells of text use the code's bytes
+// as their text too). Every code must parse or fall back to General, and
+// every display must stay within a bound set by the code's length.
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "workbook/NumberFormat.h"
+
+namespace {
+
+using lanxi::workbook::CellKind;
+using lanxi::workbook::CellValue;
+using lanxi::workbook::NumberFormat;
+
+void Check(bool condition) {
+    if (!condition) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 9) return 0;
+    double value;
+    std::memcpy(&value, data, sizeof value);
+    const std::uint8_t flags = data[8];
+    const std::string_view code(reinterpret_cast<const char*>(data + 9), size - 9);
+
+    const NumberFormat format(code);
+    const bool date1904 = (flags & 1) != 0;
+
+    CellValue number;
+    number.kind = CellKind::Number;
+    number.number = value;
+    const std::string shown = format.Display(number, date1904);
+    // Digits of the largest double, a date's longest names, and a few bytes
+    // for each character of the code.
+    Check(shown.size() <= 512 + 24 * code.size());
+    Check(shown == format.Display(number, date1904));
+
+    if (std::isfinite(value)) {
+        const std::string general = NumberFormat().Display(number);
+        Check(general.size() <= (value < 0 ? 12u : 11u));
+    }
+
+    CellValue text;
+    text.kind = CellKind::Text;
+    text.text = std::string(code.substr(0, flags >> 1));
+    const std::string shownText = format.Display(text, date1904);
+    Check(shownText.size() <= 512 + 24 * code.size() + text.text.size() * (code.size() + 1));
+
+    const NumberFormat builtIn = NumberFormat::BuiltIn(flags);
+    Check(builtIn.Display(number, date1904).size() <= 512);
+    return 0;
+}
