@@ -53,8 +53,7 @@ SharedStrings SharedStrings::Read(const ZipPackage& package, const std::string& 
     SharedStrings table;
     SharedStringsHandler handler(table);
     XmlStream stream(handler, "共享字符串表");
-    package.Stream(part, kSharedStringsPartLimit, "共享字符串表",
-                   [&](const char* data, std::size_t size) { stream.Feed(data, size); });
+    package.Stream(part, kSharedStringsPartLimit, "共享字符串表", stream);
     stream.Finish();
     return table;
 }

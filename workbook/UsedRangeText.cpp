@@ -29,6 +29,10 @@ std::string LimitReason(std::uint64_t limit) {
 UsedRangeText::UsedRangeText(std::uint64_t textLimit, std::uint64_t cellLimit)
     : textLimit_(textLimit), cellLimit_(cellLimit) {}
 
+void UsedRangeText::ReserveText(std::uint64_t bytes) {
+    texts_.reserve(std::min(bytes, textLimit_));
+}
+
 std::uint64_t UsedRangeText::ProjectedSize() const {
     if (cells_.empty()) return 2;
     const std::uint64_t rows = lastRow_ - firstRow_ + 1;

@@ -123,10 +123,11 @@ std::string XlsxWorkbook::UsedRangeText(std::size_t index) {
         styles_ = std::move(styles);
     }
     workbook::UsedRangeText text;
+    // A sheet's text is commonly under half its XML.
+    text.ReserveText(package_.ClaimedSize(worksheets_[index]) / 2);
     XlsxSheetReader reader(*strings_, *styles_, date1904_, text);
     XmlStream stream(reader, "工作表");
-    package_.Stream(worksheets_[index], kSheetPartLimit, "工作表",
-                    [&](const char* data, std::size_t size) { stream.Feed(data, size); });
+    package_.Stream(worksheets_[index], kSheetPartLimit, "工作表", stream);
     stream.Finish();
     return text.Finish();
 }

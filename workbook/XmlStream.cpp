@@ -82,18 +82,30 @@ void XmlStream::Parse(const char* data, std::size_t size, bool last) {
     while (size > 0 || last) {
         const std::size_t piece = std::min<std::size_t>(size, INT_MAX / 2);
         const bool final = last && piece == size;
-        const XML_Status status =
-            XML_Parse(parser_, data, static_cast<int>(piece), final ? XML_TRUE : XML_FALSE);
-        if (error_) std::rethrow_exception(error_);
-        if (status != XML_STATUS_OK) {
-            throw WorkbookError(what_ + "的 XML 格式错误（第 " +
-                                std::to_string(XML_GetCurrentLineNumber(parser_)) + " 行：" +
-                                XML_ErrorString(XML_GetErrorCode(parser_)) + "）");
-        }
+        Check(XML_Parse(parser_, data, static_cast<int>(piece), final ? XML_TRUE : XML_FALSE));
         data += piece;
         size -= piece;
         if (final) break;
     }
+}
+
+void XmlStream::Check(int status) {
+    if (error_) std::rethrow_exception(error_);
+    if (status != XML_STATUS_OK) {
+        throw WorkbookError(what_ + "的 XML 格式错误（第 " +
+                            std::to_string(XML_GetCurrentLineNumber(parser_)) + " 行：" +
+                            XML_ErrorString(XML_GetErrorCode(parser_)) + "）");
+    }
+}
+
+char* XmlStream::Space(std::size_t size) {
+    void* space = XML_GetBuffer(parser_, static_cast<int>(size));
+    if (space == nullptr) Check(XML_STATUS_ERROR);
+    return static_cast<char*>(space);
+}
+
+void XmlStream::Filled(std::size_t size) {
+    Check(XML_ParseBuffer(parser_, static_cast<int>(size), XML_FALSE));
 }
 
 void XmlStream::Feed(const char* data, std::size_t size) {

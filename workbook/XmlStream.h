@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "ZipPackage.h"
+
 struct XML_ParserStruct;
 
 namespace lanxi::workbook {
@@ -32,7 +34,7 @@ std::string_view LocalName(const char* qualified);
 // The value of the attribute with that local name, or nullptr.
 const char* FindAttribute(const char** attributes, std::string_view localName);
 
-class XmlStream {
+class XmlStream : public PartSink {
 public:
     // `what` names the part in reasons.
     XmlStream(XmlHandler& handler, std::string what);
@@ -43,12 +45,17 @@ public:
     void Feed(const char* data, std::size_t size);
     void Finish();
 
+    // Parsing in the parser's own buffer.
+    char* Space(std::size_t size) override;
+    void Filled(std::size_t size) override;
+
     // Called from the expat callbacks.
     XmlHandler& handler() { return handler_; }
     void Fail(std::exception_ptr error);
 
 private:
     void Parse(const char* data, std::size_t size, bool last);
+    void Check(int status);
 
     XML_ParserStruct* parser_;
     XmlHandler& handler_;

@@ -3,7 +3,6 @@
 #include <zip.h>
 
 #include <memory>
-#include <vector>
 
 #include "Limits.h"
 #include "WorkbookFile.h"
@@ -70,8 +69,15 @@ bool ZipPackage::Has(const std::string& part) const {
     return zip_name_locate(archive_, part.c_str(), ZIP_FL_NOCASE) >= 0;
 }
 
+std::uint64_t ZipPackage::ClaimedSize(const std::string& part) const {
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat(archive_, part.c_str(), ZIP_FL_NOCASE, &stat) != 0) return 0;
+    return (stat.valid & ZIP_STAT_SIZE) != 0 ? stat.size : 0;
+}
+
 void ZipPackage::Stream(const std::string& part, std::uint64_t limit, const std::string& what,
-                        const std::function<void(const char*, std::size_t)>& sink) const {
+                        PartSink& sink) const {
     const zip_int64_t index = zip_name_locate(archive_, part.c_str(), ZIP_FL_NOCASE);
     if (index < 0) throw WorkbookError("工作簿缺少" + what + "（" + part + "）");
     std::unique_ptr<zip_file_t, FileCloser> file(
@@ -84,26 +90,35 @@ void ZipPackage::Stream(const std::string& part, std::uint64_t limit, const std:
         if (code == ZIP_ER_COMPNOTSUPP) throw WorkbookError(what + "使用了不支持的压缩方式");
         throw WorkbookError(what + "无法解压（文件已损坏）");
     }
-    std::vector<char> buffer(256 * 1024);
+    constexpr std::size_t kChunk = 256 * 1024;
     std::uint64_t total = 0;
     for (;;) {
-        const zip_int64_t got = zip_fread(file.get(), buffer.data(), buffer.size());
+        const zip_int64_t got = zip_fread(file.get(), sink.Space(kChunk), kChunk);
         if (got < 0) throw WorkbookError(what + "解压失败（文件已损坏或不完整）");
         if (got == 0) break;
         total += static_cast<std::uint64_t>(got);
         if (total > limit) {
             throw WorkbookError(what + "解压后超过 " + std::to_string(limit / kMiB) + " MiB 上限");
         }
-        sink(buffer.data(), static_cast<std::size_t>(got));
+        sink.Filled(static_cast<std::size_t>(got));
     }
 }
 
 std::string ZipPackage::Read(const std::string& part, std::uint64_t limit,
                              const std::string& what) const {
-    std::string bytes;
-    Stream(part, limit, what,
-           [&](const char* data, std::size_t size) { bytes.append(data, size); });
-    return bytes;
+    class StringSink : public PartSink {
+    public:
+        char* Space(std::size_t size) override {
+            bytes.resize(used + size);
+            return bytes.data() + used;
+        }
+        void Filled(std::size_t size) override { used += size; }
+        std::string bytes;
+        std::size_t used = 0;
+    } sink;
+    Stream(part, limit, what, sink);
+    sink.bytes.resize(sink.used);
+    return std::move(sink.bytes);
 }
 
 }  // namespace lanxi::workbook

@@ -6,14 +6,23 @@
 // Damage (a bad checksum, a truncated archive) is a WorkbookError.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 
 struct zip;
 
 namespace lanxi::workbook {
+
+// Where a part's inflated bytes go: the reader inflates straight into the
+// space the sink offers (an XML parser's own buffer), saving a copy.
+class PartSink {
+public:
+    virtual ~PartSink() = default;
+    virtual char* Space(std::size_t size) = 0;
+    virtual void Filled(std::size_t size) = 0;
+};
 
 class ZipPackage {
 public:
@@ -27,12 +36,15 @@ public:
     ~ZipPackage();
 
     bool Has(const std::string& part) const;
+    // The inflated size the archive claims for the part (0 when unknown): a
+    // hint, never trusted as a bound.
+    std::uint64_t ClaimedSize(const std::string& part) const;
 
     // Hands the part's inflated bytes to `sink` in chunks. `what` names the
     // part in reasons ("工作表"). Throws WorkbookError when the part is
     // missing, damaged, or inflates past `limit` bytes.
     void Stream(const std::string& part, std::uint64_t limit, const std::string& what,
-                const std::function<void(const char*, std::size_t)>& sink) const;
+                PartSink& sink) const;
 
     // The whole part; for small parts.
     std::string Read(const std::string& part, std::uint64_t limit, const std::string& what) const;
