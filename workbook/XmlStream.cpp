@@ -48,9 +48,13 @@ void OnDoctype(void* userData, const XML_Char*, const XML_Char*, const XML_Char*
 }  // namespace
 
 std::string_view LocalName(const char* qualified) {
-    std::string_view name(qualified);
-    const std::size_t colon = name.rfind(':');
-    return colon == std::string_view::npos ? name : name.substr(colon + 1);
+    // One pass: called for every element and attribute of a sheet.
+    const char* local = qualified;
+    const char* end = qualified;
+    for (; *end != '\0'; ++end) {
+        if (*end == ':') local = end + 1;
+    }
+    return std::string_view(local, static_cast<std::size_t>(end - local));
 }
 
 const char* FindAttribute(const char** attributes, std::string_view localName) {
