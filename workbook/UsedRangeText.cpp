@@ -30,7 +30,10 @@ UsedRangeText::UsedRangeText(std::uint64_t textLimit, std::uint64_t cellLimit)
     : textLimit_(textLimit), cellLimit_(cellLimit) {}
 
 void UsedRangeText::ReserveText(std::uint64_t bytes) {
-    texts_.reserve(std::min(bytes, textLimit_));
+    // The hint comes from the file and may be a lie: never reserve more than
+    // a modest amount on its word; larger texts grow as they arrive.
+    constexpr std::uint64_t kMostReserved = 128 * kMiB;
+    texts_.reserve(std::min({bytes, textLimit_, kMostReserved}));
 }
 
 std::uint64_t UsedRangeText::ProjectedSize() const {

@@ -32,8 +32,8 @@ public:
     // WorkbookError when the used range's text would pass the text limit.
     void Add(std::uint32_t row, std::uint32_t column, std::string_view utf8);
 
-    // Room for about `bytes` of cell text, to spare regrowing it (a hint;
-    // capped by the text limit).
+    // Room for about `bytes` of cell text, to spare regrowing it (a hint,
+    // capped at 128 MiB).
     void ReserveText(std::uint64_t bytes);
 
     // The laid-out text; the collector is empty afterwards.
