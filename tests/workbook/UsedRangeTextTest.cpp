@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "workbook/UsedRangeText.h"
+#include "workbook/WorkbookFile.h"
+
+namespace lanxi::workbook {
+namespace {
+
+struct Cell {
+    std::uint32_t row, column;
+    std::string text;
+};
+
+struct LayoutCase {
+    const char* name;
+    std::vector<Cell> cells;
+    std::string expected;
+};
+
+class Layout : public ::testing::TestWithParam<LayoutCase> {};
+
+TEST_P(Layout, CopiesTheUsedRangeAsASpreadsheetDoes) {
+    UsedRangeText text;
+    for (const auto& cell : GetParam().cells) text.Add(cell.row, cell.column, cell.text);
+    EXPECT_EQ(text.Finish(), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, Layout,
+    ::testing::Values(
+        LayoutCase{"EmptySheetGivesOneLineEnd", {}, "\r\n"},
+        LayoutCase{"OneCell", {{0, 0, "x"}}, "x\r\n"},
+        LayoutCase{
+            "LastRowEndsInCrLfToo", {{0, 0, "a"}, {0, 1, "b"}, {1, 0, "c"}}, "a\tb\r\nc\t\r\n"},
+        LayoutCase{"RangeStartsAtFirstUsedCellNotA1", {{2, 2, "a"}, {3, 3, "b"}}, "a\t\r\n\tb\r\n"},
+        LayoutCase{"EmptyRowsAndColumnsInsideTheRange",
+                   {{0, 0, "a"}, {2, 2, "b"}},
+                   "a\t\t\r\n\t\t\r\n\t\tb\r\n"},
+        LayoutCase{"EmptyTextStillCounts", {{0, 0, "a"}, {0, 2, ""}}, "a\t\t\r\n"},
+        LayoutCase{"TabIsQuoted", {{0, 0, "a\tb"}}, "\"a\tb\"\r\n"},
+        LayoutCase{"LineFeedIsQuoted", {{0, 0, "a\nb"}}, "\"a\nb\"\r\n"},
+        LayoutCase{"CarriageReturnIsQuoted", {{0, 0, "a\rb"}}, "\"a\rb\"\r\n"},
+        LayoutCase{"QuotesAreDoubled", {{0, 0, "say \"hi\""}}, "\"say \"\"hi\"\"\"\r\n"},
+        LayoutCase{"OtherPunctuationIsNotQuoted", {{0, 0, "a,b;'c'"}}, "a,b;'c'\r\n"},
+        LayoutCase{"CellsInAnyOrder",
+                   {{1, 1, "d"}, {0, 1, "b"}, {1, 0, "c"}, {0, 0, "a"}},
+                   "a\tb\r\nc\td\r\n"},
+        LayoutCase{"APositionGivenTwiceKeepsTheLast",
+                   {{0, 0, "old"}, {0, 1, "b"}, {0, 0, "new"}},
+                   "new\tb\r\n"},
+        LayoutCase{"ChineseInCodePage936", {{0, 0, "名称"}}, "\xC3\xFB\xB3\xC6\r\n"},
+        LayoutCase{"EuroSignIs0x80", {{0, 0, "\xE2\x82\xAC"}}, "\x80\r\n"},
+        // U+20000 is outside GBK: written in its GB18030 four-byte form.
+        LayoutCase{"OutsideGbkInGb18030Form", {{0, 0, "\xF0\xA0\x80\x80"}}, "\x95\x32\x82\x36\r\n"},
+        LayoutCase{"MalformedUtf8BecomesReplacementCharacter",
+                   {{0, 0, "a\xFF"}},
+                   "a\x84\x31\xA4\x37\r\n"}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST(UsedRangeTextLimits, FarCornerFailsBeforeWritingGigabytes) {
+    UsedRangeText text;
+    text.Add(0, 0, "a");
+    try {
+        text.Add(kMaxRows - 1, kMaxColumns - 1, "b");  // XFD1048576
+        FAIL() << "no error";
+    } catch (const WorkbookError& error) {
+        EXPECT_NE(std::string(error.what()).find("1024 MiB"), std::string::npos) << error.what();
+    }
+}
+
+TEST(UsedRangeTextLimits, SingleFarCellIsSmall) {
+    UsedRangeText text;
+    text.Add(kMaxRows - 1, kMaxColumns - 1, "b");
+    EXPECT_EQ(text.Finish(), "b\r\n");
+}
+
+TEST(UsedRangeTextLimits, TextAndCellLimitsAndPositions) {
+    UsedRangeText small(10);
+    small.Add(0, 0, "12345");
+    EXPECT_THROW(small.Add(0, 1, "123"), WorkbookError);  // 5 + 1 tab + 3 + CR LF > 10
+
+    UsedRangeText fewCells(1000, 2);
+    fewCells.Add(0, 0, "a");
+    fewCells.Add(0, 1, "b");
+    EXPECT_THROW(fewCells.Add(0, 2, "c"), WorkbookError);
+
+    UsedRangeText any;
+    EXPECT_THROW(any.Add(kMaxRows, 0, "x"), WorkbookError);
+    EXPECT_THROW(any.Add(0, kMaxColumns, "x"), WorkbookError);
+}
+
+}  // namespace
+}  // namespace lanxi::workbook

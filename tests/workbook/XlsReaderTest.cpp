@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "DisplayedNumber.h"
+#include "TestFiles.h"
+#include "XlsBuilder.h"
+#include "workbook/NumberFormat.h"
+#include "workbook/WorkbookFile.h"
+
+#ifndef LANXI_WORKBOOK_FIXTURES
+#error "LANXI_WORKBOOK_FIXTURES must name the fixtures folder"
+#endif
+
+namespace lanxi::workbook {
+namespace {
+
+using namespace testing::biff;
+using testing::Shown;
+using testing::TempDir;
+
+std::unique_ptr<WorkbookFile> Open(const TempDir& dir, const std::string& bytes) {
+    testing::WriteFile(dir / "book.xls", bytes);
+    return OpenWorkbookFile(dir / "book.xls");
+}
+
+constexpr std::uint16_t kBiff8 = 0x0600;
+
+std::string Xf(std::uint16_t format) {
+    return Record(0x00E0, U16(0) + U16(format) + std::string(16, '\0'));
+}
+
+TEST(XlsReader, CellsFormulaResultsAndFormats) {
+    // "hello world" split by a CONTINUE: "hello" one byte a character, then
+    // " world" two bytes a character, announced by the continuation's flag.
+    std::string helloWorld = U16(11) + U8(0) + "hello";
+    std::string continuation = U8(1);
+    for (char16_t c : std::u16string(u" world")) continuation += U16(static_cast<std::uint16_t>(c));
+    const std::string globals =
+        Record(0x0042, U16(1200)) + Record(0x0022, U16(1)) +
+        Record(0x041E, U16(164) + Narrow("yyyy-mm-dd")) + Xf(0) + Xf(164) +
+        Record(0x00FC, U32(3) + U32(3) + Wide(u"名称") + Narrow("abc") + helloWorld) +
+        Record(0x003C, continuation);
+    const std::string cells =
+        Record(0x00FD, Cell(0, 1, 0) + U32(0)) + Record(0x00FD, Cell(0, 2, 0) + U32(1)) +
+        Record(0x00FD, Cell(0, 3, 0) + U32(2)) + Record(0x0203, Cell(1, 1, 0) + F64(42)) +
+        Record(0x0203, Cell(1, 2, 1) + F64(45306)) +
+        Record(0x027E, Cell(1, 3, 0) + U32(7u << 2 | 2)) +
+        Record(0x00BD,
+               U16(2) + U16(1) + U16(0) + U32(125u << 2 | 3) + U16(0) + U32(3u << 2 | 2) + U16(2)) +
+        Record(0x0205, Cell(2, 3, 0) + U8(1) + U8(0)) +
+        Record(0x0205, Cell(3, 1, 0) + U8(0x07) + U8(1)) +
+        Record(0x0006, Cell(3, 2, 0) + F64(2.5) + U16(0) + U32(0) + U16(0)) +
+        Record(0x0006, Cell(3, 3, 0) + U8(0) + std::string(5, '\0') + U16(0xFFFF) + U16(0) +
+                           U32(0) + U16(0)) +
+        Record(0x0207, Narrow("ab")) +
+        Record(0x0006, Cell(4, 1, 0) + U8(1) + U8(0) + U8(1) + std::string(3, '\0') + U16(0xFFFF) +
+                           U16(0) + U32(0) + U16(0)) +
+        Record(0x0006, Cell(4, 2, 0) + U8(2) + U8(0) + U8(0x2A) + std::string(3, '\0') +
+                           U16(0xFFFF) + U16(0) + U32(0) + U16(0)) +
+        Record(0x0006, Cell(4, 3, 0) + U8(3) + std::string(5, '\0') + U16(0xFFFF) + U16(0) +
+                           U32(0) + U16(0)) +
+        Record(0x0201, Cell(9, 9, 1));  // BLANK: formatted, no value
+    // A chart sheet comes first in the workbook; only worksheets count.
+    const std::string stream = WorkbookStream(globals, {{2, ""}, {0, cells}});
+    TempDir dir;
+    auto book = Open(dir, Xls(stream));
+    ASSERT_EQ(book->WorksheetCount(), 1u);
+    EXPECT_EQ(book->UsedRangeText(0),
+              "\xC3\xFB\xB3\xC6\tabc\thello world\r\n"
+              "42\t" +
+                  Shown(NumberFormat("yyyy-mm-dd"), 45306, true) +
+                  "\t7\r\n"
+                  "1.25\t3\tTRUE\r\n"
+                  "#DIV/0!\t2.5\tab\r\n"
+                  "TRUE\t#N/A\t\r\n");
+}
+
+TEST(XlsReader, EmbeddedSubstreamsAreSkipped) {
+    const std::string cells = Record(0x0203, Cell(0, 0, 0) + F64(1)) + Bof(kBiff8, 0x20) +
+                              Record(0x0203, Cell(5, 5, 0) + F64(9)) + Record(0x000A, "") +
+                              Record(0x0203, Cell(0, 1, 0) + F64(2));
+    TempDir dir;
+    EXPECT_EQ(Open(dir, Xls(WorkbookStream(Xf(0), {{0, cells}})))->UsedRangeText(0), "1\t2\r\n");
+}
+
+TEST(XlsReader, Biff5TextInItsCodePage) {
+    const std::string gbk = "\xD6\xD0\xCE\xC4";  // 中文
+    const std::string globals = Record(0x0042, U16(936)) + Xf(0);
+    const std::string cells = Record(0x0204, Cell(0, 0, 0) + U16(4) + gbk) +
+                              Record(0x0006, Cell(0, 1, 0) + U8(0) + std::string(5, '\0') +
+                                                 U16(0xFFFF) + U16(0) + U32(0)) +
+                              Record(0x0207, U16(2) + "ok");
+    TempDir dir;
+    auto book = Open(dir, CompoundFile({{"Book", WorkbookStream(globals, {{0, cells}}, 0x0500)}}));
+    EXPECT_EQ(book->UsedRangeText(0), gbk + "\tok\r\n");
+}
+
+TEST(XlsReader, FixtureWrittenByXlwt) {
+    auto book = OpenWorkbookFile(std::string(LANXI_WORKBOOK_FIXTURES) + "/xlwt-two-sheets.xls");
+    ASSERT_EQ(book->WorksheetCount(), 2u);
+    // The second sheet was active when saved; the first is still the first.
+    EXPECT_EQ(book->UsedRangeText(0),
+              "\xD0\xD5\xC3\xFB\tAmount\t\r\n"
+              "\xD5\xC5\xC8\xFD\t1234\t0.5\r\n"
+              "TRUE\t" +
+                  Shown(NumberFormat("yyyy-mm-dd"), 45306) + "\t\"a \"\"quoted\"\"\tcell\"\r\n");
+    EXPECT_EQ(book->UsedRangeText(1), "second sheet\r\n");
+}
+
+struct BadCase {
+    const char* name;
+    std::string bytes;
+    const char* reason;
+};
+
+class BadXls : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(BadXls, FailsWithAClearReason) {
+    TempDir dir;
+    std::string reason = "(no error)";
+    try {
+        Open(dir, GetParam().bytes)->UsedRangeText(0);
+    } catch (const WorkbookError& error) {
+        reason = error.what();
+    }
+    EXPECT_NE(reason.find(GetParam().reason), std::string::npos) << reason;
+}
+
+std::string CutRecord() {
+    std::string stream = WorkbookStream(Xf(0), {{0, Record(0x0203, Cell(0, 0, 0) + F64(1))}});
+    return Xls(stream.substr(0, stream.size() - 10));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, BadXls,
+    ::testing::Values(
+        BadCase{"Encrypted",
+                Xls(WorkbookStream(Record(0x002F, U16(1) + std::string(52, '\0')), {})), "已加密"},
+        BadCase{"EncryptedXlsx",
+                CompoundFile({{"EncryptionInfo", std::string(64, '\1')},
+                              {"EncryptedPackage", std::string(64, '\2')}}),
+                "已加密"},
+        BadCase{"CompoundFileWithoutWorkbook", CompoundFile({{"Other", "x"}}), "没有工作簿数据"},
+        BadCase{"BrokenContainer",
+                std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(600, '\x55'),
+                "复合文档结构错误"},
+        BadCase{"Biff4", std::string("\x09\x04\x06\x00\x00\x00\x10\x00", 8), "Excel 4.0"},
+        BadCase{"RecordCutByStreamEnd", CutRecord(), "已损坏"},
+        BadCase{"RecordTooShort", Xls(WorkbookStream(Xf(0), {{0, Record(0x0203, Cell(0, 0, 0))}})),
+                "记录内容不完整"},
+        BadCase{"SharedStringIndexOutOfRange",
+                Xls(WorkbookStream(Xf(0), {{0, Record(0x00FD, Cell(0, 0, 0) + U32(3))}})),
+                "超出范围"},
+        BadCase{"SheetWithoutEof",
+                Xls(Bof(kBiff8, 5) + Record(0x0085, U32(37) + U8(0) + U8(0) + U8(1) + U8(0) + "S") +
+                    Record(0x000A, "") + Bof(kBiff8, 0x10)),
+                "缺少 EOF"},
+        BadCase{
+            "SheetOffsetPastTheStream",
+            Xls(Bof(kBiff8, 5) + Record(0x0085, U32(99999) + U8(0) + U8(0) + U8(1) + U8(0) + "S") +
+                Record(0x000A, "")),
+            "超出文件"}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+}  // namespace
+}  // namespace lanxi::workbook

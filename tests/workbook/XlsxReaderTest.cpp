@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+#include <xlsxwriter.h>
+
+#include <string>
+
+#include "DisplayedNumber.h"
+#include "XlsxPackage.h"
+#include "workbook/NumberFormat.h"
+
+namespace lanxi::workbook {
+namespace {
+
+using testing::FirstSheetText;
+using testing::OneSheetPackage;
+using testing::RelsXml;
+using testing::Shown;
+using testing::TempDir;
+using testing::ZipBuilder;
+
+TEST(XlsxReader, ReadsWhatLibxlsxwriterWrites) {
+    TempDir dir;
+    const std::string path = dir / "book.xlsx";
+    lxw_workbook* book = workbook_new(path.c_str());
+    lxw_worksheet* first = workbook_add_worksheet(book, "数据");
+    lxw_worksheet* second = workbook_add_worksheet(book, "其他");
+    lxw_format* twoPlaces = workbook_add_format(book);
+    format_set_num_format(twoPlaces, "0.00");
+    worksheet_write_string(first, 1, 1, "名称", nullptr);
+    worksheet_write_number(first, 1, 2, 42, nullptr);
+    worksheet_write_number(first, 1, 3, 3.5, twoPlaces);
+    worksheet_write_boolean(first, 2, 1, 1, nullptr);
+    worksheet_write_formula_str(first, 2, 2, "=\"a\"&\"b\"", nullptr, "ab");
+    worksheet_write_formula_num(first, 2, 3, "=1+1", nullptr, 2);
+    worksheet_write_string(first, 4, 1, "tab\there", nullptr);
+    worksheet_write_string(first, 4, 3, "say \"hi\"", nullptr);
+    worksheet_write_blank(first, 6, 6, twoPlaces);  // formatted, no value: not used
+    worksheet_write_string(second, 0, 0, "second", nullptr);
+    worksheet_activate(second);
+    ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+
+    auto file = OpenWorkbookFile(path);
+    EXPECT_EQ(file->WorksheetCount(), 2u);
+    EXPECT_EQ(file->UsedRangeText(0), "\xC3\xFB\xB3\xC6\t42\t" + Shown(NumberFormat("0.00"), 3.5) +
+                                          "\r\n"
+                                          "TRUE\tab\t2\r\n"
+                                          "\t\t\r\n"
+                                          "\"tab\there\"\t\t\"say \"\"hi\"\"\"\r\n");
+    EXPECT_EQ(file->UsedRangeText(1), "second\r\n");
+}
+
+struct SheetCase {
+    const char* name;
+    std::string sheetData;
+    std::string sharedStrings;
+    std::string expected;
+};
+
+class OtherWriters : public ::testing::TestWithParam<SheetCase> {};
+
+TEST_P(OtherWriters, SheetText) {
+    const auto& c = GetParam();
+    EXPECT_EQ(FirstSheetText(OneSheetPackage(c.sheetData, c.sharedStrings).Bytes()), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Xml, OtherWriters,
+    ::testing::Values(
+        SheetCase{"InlineStringsWithoutPositions",
+                  "<x:row><x:c t=\"inlineStr\"><x:is><x:t>a</x:t></x:is></x:c>"
+                  "<x:c><x:v>1</x:v></x:c></x:row>"
+                  "<x:row><x:c/><x:c t=\"inlineStr\"><x:is><x:r><x:t>b</x:t></x:r>"
+                  "<x:r><x:t>c</x:t></x:r></x:is></x:c></x:row>",
+                  "", "a\t1\r\n\tbc\r\n"},
+        SheetCase{"SheetStartingAtC3",
+                  "<x:row r=\"3\"><x:c r=\"C3\"><x:v>1</x:v></x:c></x:row>"
+                  "<x:row r=\"5\"><x:c r=\"D5\"><x:v>2</x:v></x:c></x:row>",
+                  "", "1\t\r\n\t\r\n\t2\r\n"},
+        SheetCase{"CellWithoutPositionFollowsThePreviousOne",
+                  "<x:row r=\"2\"><x:c r=\"B2\"><x:v>1</x:v></x:c><x:c><x:v>2</x:v></x:c></x:row>",
+                  "", "1\t2\r\n"},
+        SheetCase{"SharedStringsJoinRunsAndDropPhoneticGuides",
+                  "<x:row r=\"1\"><x:c r=\"A1\" t=\"s\"><x:v>1</x:v></x:c>"
+                  "<x:c r=\"B1\" t=\"s\"><x:v>0</x:v></x:c></x:row>",
+                  "<si><t>zero</t></si>"
+                  "<si><r><t>東</t></r><r><rPr><b/></rPr><t>京</t></r>"
+                  "<rPh sb=\"0\" eb=\"1\"><t>トウ</t></rPh></si>",
+                  "\x96\x7C\xBE\xA9\tzero\r\n"},
+        SheetCase{"EscapedCarriageReturnIsKeptAndQuoted",
+                  "<x:row><x:c t=\"inlineStr\"><x:is><x:t>a_x000D_b</x:t></x:is></x:c></x:row>", "",
+                  "\"a\rb\"\r\n"},
+        SheetCase{"BooleansErrorsAndFormulaStrings",
+                  "<x:row><x:c t=\"b\"><x:v>0</x:v></x:c><x:c t=\"e\"><x:f>1/0</x:f>"
+                  "<x:v>#DIV/0!</x:v></x:c><x:c t=\"str\"><x:f>A1&amp;\"\"</x:f><x:v>x y</x:v>"
+                  "</x:c></x:row>",
+                  "", "FALSE\t#DIV/0!\tx y\r\n"},
+        SheetCase{"CellsOutOfOrder",
+                  "<x:row r=\"2\"><x:c r=\"B2\"><x:v>4</x:v></x:c></x:row>"
+                  "<x:row r=\"1\"><x:c r=\"B1\"><x:v>2</x:v></x:c><x:c r=\"A1\"><x:v>1</x:v></x:c>"
+                  "</x:row>",
+                  "", "1\t2\r\n\t4\r\n"},
+        SheetCase{"StyledCellsWithoutValueAreNotUsed",
+                  "<x:row r=\"1\"><x:c r=\"A1\" s=\"0\"/><x:c r=\"B1\"><x:v>7</x:v></x:c>"
+                  "<x:c r=\"Z1\" s=\"0\"><x:v/></x:c></x:row><x:row r=\"9\"><x:c r=\"C9\" "
+                  "s=\"0\"/></x:row>",
+                  "", "7\r\n"},
+        SheetCase{"EmptySheet", "", "", "\r\n"}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// A package laid out as other writers do: absolute targets, a sheet part not
+// named sheetN.xml, a chart sheet first, the second sheet active, 1904 dates,
+// custom formats in styles.
+TEST(XlsxReader, WorkbookStructureOfOtherWriters) {
+    ZipBuilder zip;
+    zip.Add("_rels/.rels", RelsXml({{"rId1", "officeDocument", "/xl/workbook.xml"}}));
+    zip.Add("xl/_rels/workbook.xml.rels",
+            RelsXml({{"rId7", "chartsheet", "/xl/chartsheets/sheet1.xml"},
+                     {"rId8", "worksheet", "/xl/ws/Data.xml"},
+                     {"rId9", "worksheet", "ws/other.xml"},
+                     {"rId3", "styles", "/xl/styles.xml"}}));
+    zip.Add(
+        "xl/workbook.xml",
+        std::string("<workbook xmlns=\"") + testing::kMainNs +
+            "\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+            "<workbookPr date1904=\"true\"/><bookViews><workbookView activeTab=\"2\"/>"
+            "</bookViews><sheets><sheet name=\"Chart\" sheetId=\"3\" r:id=\"rId7\"/>"
+            "<sheet name=\"Data\" sheetId=\"1\" r:id=\"rId8\"/>"
+            "<sheet name=\"Other\" sheetId=\"2\" r:id=\"rId9\"/></sheets></workbook>");
+    zip.Add("xl/styles.xml",
+            std::string("<styleSheet xmlns=\"") + testing::kMainNs +
+                "\"><numFmts count=\"1\"><numFmt numFmtId=\"170\" formatCode=\"yyyy/m/d\"/>"
+                "</numFmts><cellStyleXfs><xf numFmtId=\"170\"/></cellStyleXfs>"
+                "<cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"170\"/><xf numFmtId=\"14\"/></cellXfs>"
+                "</styleSheet>");
+    zip.Add("xl/ws/data.xml",  // names match without regard to case
+            std::string("<worksheet xmlns=\"") + testing::kMainNs +
+                "\"><sheetData><row r=\"1\"><c r=\"A1\" s=\"1\"><v>0</v></c>"
+                "<c r=\"B1\" s=\"2\"><v>366.5</v></c><c r=\"C1\" s=\"99\"><v>5</v></c>"
+                "</row></sheetData></worksheet>");
+    zip.Add("xl/ws/other.xml",
+            std::string("<worksheet xmlns=\"") + testing::kMainNs +
+                "\"><sheetData><row><c><v>9</v></c></row></sheetData></worksheet>");
+    const std::string bytes = zip.Bytes();
+    XlsxWorkbook book(ZipPackage::FromMemory(bytes));
+    ASSERT_EQ(book.WorksheetCount(), 2u);
+    EXPECT_EQ(book.UsedRangeText(0), Shown(NumberFormat("yyyy/m/d"), 0, true) + "\t" +
+                                         Shown(NumberFormat::BuiltIn(14), 366.5, true) + "\t5\r\n");
+    EXPECT_EQ(book.UsedRangeText(1), "9\r\n");
+    EXPECT_THROW(book.UsedRangeText(2), WorkbookError);
+}
+
+std::string ReasonFor(const std::string& bytes) {
+    TempDir dir;
+    testing::WriteFile(dir / "book.xlsx", bytes);
+    try {
+        auto book = OpenWorkbookFile(dir / "book.xlsx");
+        book->UsedRangeText(0);
+    } catch (const WorkbookError& error) {
+        return error.what();
+    }
+    return "(no error)";
+}
+
+struct BadCase {
+    const char* name;
+    std::string bytes;
+    const char* reason;  // a part of the expected reason
+};
+
+class BadXlsx : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(BadXlsx, FailsWithAClearReason) {
+    const std::string reason = ReasonFor(GetParam().bytes);
+    EXPECT_NE(reason.find(GetParam().reason), std::string::npos) << reason;
+}
+
+std::string Truncated() {
+    const std::string whole = OneSheetPackage("<x:row><x:c><x:v>1</x:v></x:c></x:row>").Bytes();
+    return whole.substr(0, whole.size() / 2);
+}
+
+std::string WithoutSheetPart() {
+    ZipBuilder zip;
+    zip.Add("_rels/.rels", RelsXml({{"rId1", "officeDocument", "xl/workbook.xml"}}));
+    zip.Add("xl/_rels/workbook.xml.rels", RelsXml({{"rId1", "worksheet", "worksheets/s.xml"}}));
+    zip.Add("xl/workbook.xml", "<workbook><sheets><sheet r:id=\"rId1\"/></sheets></workbook>");
+    return zip.Bytes();
+}
+
+std::string Xlsb() {
+    ZipBuilder zip;
+    zip.Add("_rels/.rels", RelsXml({{"rId1", "officeDocument", "xl/workbook.bin"}}));
+    zip.Add("xl/workbook.bin", "\x83\x01\x00");
+    return zip.Bytes();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, BadXlsx,
+    ::testing::Values(
+        BadCase{"NotAWorkbook", "just some text\r\n", "不是 Excel 工作簿"},
+        BadCase{"EmptyFile", "", "文件为空"},
+        BadCase{"TruncatedArchive", Truncated(), "文件已损坏或不完整"},
+        BadCase{"ZipWithoutWorkbook", ZipBuilder().Add("a.txt", "x").Bytes(), "没有工作簿"},
+        BadCase{"Xlsb", Xlsb(), ".xlsb"},
+        BadCase{"MissingSheetPart", WithoutSheetPart(), "缺少工作表"},
+        BadCase{"MalformedXml", OneSheetPackage("<x:row><x:c><x:v>1</x:c></x:row>").Bytes(),
+                "XML 格式错误"},
+        BadCase{"SharedStringIndexOutOfRange",
+                OneSheetPackage("<x:row><x:c t=\"s\"><x:v>5</x:v></x:c></x:row>",
+                                "<si><t>only</t></si>")
+                    .Bytes(),
+                "共享字符串索引 5 超出范围"},
+        BadCase{"BadCellReference",
+                OneSheetPackage("<x:row><x:c r=\"A0\"><x:v>1</x:v></x:c></x:row>").Bytes(),
+                "单元格位置无效"},
+        BadCase{"BadNumber", OneSheetPackage("<x:row><x:c><x:v>1e</x:v></x:c></x:row>").Bytes(),
+                "数值无效"},
+        BadCase{"FarCornerMakesTooMuchText",
+                OneSheetPackage("<x:row r=\"1\"><x:c r=\"A1\"><x:v>1</x:v></x:c></x:row>"
+                                "<x:row r=\"1048576\"><x:c r=\"XFD1048576\"><x:v>1</x:v></x:c>"
+                                "</x:row>")
+                    .Bytes(),
+                "超过 1024 MiB 上限"},
+        BadCase{"EntityDeclarations",
+                ZipBuilder()
+                    .Add("_rels/.rels", RelsXml({{"rId1", "officeDocument", "xl/workbook.xml"}}))
+                    .Add("xl/workbook.xml",
+                         "<!DOCTYPE w [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;\">]>"
+                         "<workbook>&b;</workbook>")
+                    .Bytes(),
+                "DOCTYPE"}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// 1100 MiB of spaces inside <sheetData>, in a file of about a megabyte.
+TEST(XlsxReaderBomb, SheetInflatingPastItsLimitFailsEarly) {
+    const std::string mebibyte(1 << 20, ' ');
+    const std::string block = ZipBuilder::Deflate(mebibyte, Z_FULL_FLUSH);
+    const std::string head = ZipBuilder::Deflate(
+        std::string("<worksheet xmlns=\"") + testing::kMainNs + "\"><sheetData>", Z_FULL_FLUSH);
+    std::string deflated = head;
+    for (int i = 0; i < 1100; ++i) deflated += block;
+    deflated += ZipBuilder::Deflate("</sheetData></worksheet>");
+    ZipBuilder zip = OneSheetPackage("");
+    ZipBuilder bomb;
+    bomb.Add("_rels/.rels", RelsXml({{"rId1", "officeDocument", "xl/workbook.xml"}}));
+    bomb.Add("xl/_rels/workbook.xml.rels",
+             RelsXml({{"rId1", "worksheet", "worksheets/sheet1.xml"}}));
+    bomb.Add("xl/workbook.xml", "<workbook><sheets><sheet r:id=\"rId1\"/></sheets></workbook>");
+    bomb.AddRaw("xl/worksheets/sheet1.xml", deflated, 1100ull << 20, 0);
+    const std::string bytes = bomb.Bytes();
+    ASSERT_LT(bytes.size(), 4u << 20);
+    EXPECT_NE(ReasonFor(bytes).find("工作表解压后超过 1024 MiB 上限"), std::string::npos)
+        << ReasonFor(bytes);
+}
+
+}  // namespace
+}  // namespace lanxi::workbook

@@ -1,0 +1,90 @@
+// The records of a BIFF5 / BIFF8 workbook stream (.xls), and a cursor over
+// one record's data that runs on into the CONTINUE records after it.
+//
+// Strings follow BIFF8's rules: a run of characters split by a CONTINUE picks
+// up its byte width from the first byte of the continuation. Reading past a
+// record's end is a WorkbookError ("broken record"), never a read out of
+// bounds.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lanxi::workbook {
+
+namespace biff {
+inline constexpr std::uint16_t kFormula = 0x0006;
+inline constexpr std::uint16_t kEof = 0x000A;
+inline constexpr std::uint16_t kDateMode = 0x0022;
+inline constexpr std::uint16_t kFilePass = 0x002F;
+inline constexpr std::uint16_t kContinue = 0x003C;
+inline constexpr std::uint16_t kCodePage = 0x0042;
+inline constexpr std::uint16_t kBoundSheet = 0x0085;
+inline constexpr std::uint16_t kMulRk = 0x00BD;
+inline constexpr std::uint16_t kXf = 0x00E0;
+inline constexpr std::uint16_t kSst = 0x00FC;
+inline constexpr std::uint16_t kLabelSst = 0x00FD;
+inline constexpr std::uint16_t kRString = 0x00D6;
+inline constexpr std::uint16_t kNumber = 0x0203;
+inline constexpr std::uint16_t kLabel = 0x0204;
+inline constexpr std::uint16_t kBoolErr = 0x0205;
+inline constexpr std::uint16_t kString = 0x0207;
+inline constexpr std::uint16_t kRk = 0x027E;
+inline constexpr std::uint16_t kFormat = 0x041E;
+inline constexpr std::uint16_t kBof = 0x0809;
+}  // namespace biff
+
+struct BiffRecord {
+    std::uint16_t type = 0;
+    // The record's data followed by that of its CONTINUE records.
+    std::vector<std::string_view> segments;
+};
+
+// Walks the records of a stream from an offset.
+class BiffRecordReader {
+public:
+    BiffRecordReader(std::string_view stream, std::size_t offset);
+
+    // False at the end of the stream. A record cut short by the stream's end
+    // throws WorkbookError.
+    bool Next(BiffRecord& record);
+
+private:
+    std::string_view stream_;
+    std::size_t offset_;
+};
+
+class BiffCursor {
+public:
+    explicit BiffCursor(const BiffRecord& record) : segments_(record.segments) {}
+
+    std::uint8_t U8();
+    std::uint16_t U16();
+    std::uint32_t U32();
+    double F64();
+    void Skip(std::uint64_t count);
+    // Bytes left in the current segment.
+    std::size_t LeftInSegment() const;
+
+    // BIFF8: `count` characters preceded by the option byte (and the rich-run
+    // and extension sizes it announces), as UTF-8; the runs and extension
+    // after the characters are skipped.
+    std::string Unicode8(std::uint32_t count);
+    // BIFF5: `count` bytes of code-page text, returned as they are.
+    std::string Bytes(std::uint32_t count);
+
+private:
+    void NextSegmentIfDone();
+    [[noreturn]] void Truncated() const;
+
+    const std::vector<std::string_view>& segments_;
+    std::size_t segment_ = 0;
+    std::size_t at_ = 0;
+};
+
+// Appends UTF-16 code units as UTF-8; unpaired surrogates become U+FFFD.
+void AppendUtf16(std::string& out, const std::vector<std::uint16_t>& units);
+
+}  // namespace lanxi::workbook

@@ -1,0 +1,34 @@
+// Bounds on the work one workbook may cause. A file that would pass one of
+// them fails with a WorkbookError naming the limit, in bounded time, memory
+// and disk, whatever its parts claim about their own sizes.
+#pragma once
+
+#include <cstdint>
+
+namespace lanxi::workbook {
+
+inline constexpr std::uint64_t kMiB = 1024 * 1024;
+
+// Inflated size of one worksheet part of an .xlsx (counted while inflating).
+inline constexpr std::uint64_t kSheetPartLimit = 1024 * kMiB;
+// Inflated size of the shared-string table part.
+inline constexpr std::uint64_t kSharedStringsPartLimit = 512 * kMiB;
+// Inflated size of the styles part.
+inline constexpr std::uint64_t kStylesPartLimit = 64 * kMiB;
+// Inflated size of the workbook part and of the relationship parts.
+inline constexpr std::uint64_t kSmallPartLimit = 16 * kMiB;
+
+// The workbook stream of an .xls, which is read whole.
+inline constexpr std::uint64_t kXlsStreamLimit = 512 * kMiB;
+
+// The text of one sheet's used range, tabs and line ends included: a used
+// range whose text would pass it fails before any of it is written out.
+inline constexpr std::uint64_t kSheetTextLimit = 1024 * kMiB;
+// Cells with a value in one sheet (each costs 8 bytes beside its text).
+inline constexpr std::uint64_t kSheetCellLimit = 64 * kMiB;
+
+// The largest sheet a workbook can hold: 1,048,576 rows, 16,384 columns (XFD).
+inline constexpr std::uint32_t kMaxRows = 1048576;
+inline constexpr std::uint32_t kMaxColumns = 16384;
+
+}  // namespace lanxi::workbook

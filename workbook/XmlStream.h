@@ -1,0 +1,69 @@
+// A streaming XML parser (expat) for the parts of an OOXML package.
+//
+// Elements and attributes are given by their local names: prefixes such as
+// "x:" or "r:" are dropped, so that documents which bind the spreadsheet
+// namespace to a prefix read as those that make it the default. Documents
+// with a DOCTYPE are refused (OOXML has none; it is where entity bombs live).
+// Errors, malformed XML or thrown by the handler, leave Feed/Finish as
+// WorkbookError.
+#pragma once
+
+#include <cstddef>
+#include <exception>
+#include <string>
+#include <string_view>
+
+#include "ZipPackage.h"
+
+struct XML_ParserStruct;
+
+namespace lanxi::workbook {
+
+class XmlHandler {
+public:
+    virtual ~XmlHandler() = default;
+    // `attributes` is expat's list: name, value, name, value, ..., nullptr.
+    virtual void StartElement(std::string_view name, const char** attributes) = 0;
+    virtual void EndElement(std::string_view name) = 0;
+    virtual void Text(std::string_view) {}
+};
+
+// The local name of a qualified name: "x:row" -> "row".
+std::string_view LocalName(const char* qualified);
+
+// The value of the attribute with that local name, or nullptr.
+const char* FindAttribute(const char** attributes, std::string_view localName);
+
+class XmlStream : public PartSink {
+public:
+    // `what` names the part in reasons.
+    XmlStream(XmlHandler& handler, std::string what);
+    ~XmlStream();
+    XmlStream(const XmlStream&) = delete;
+    XmlStream& operator=(const XmlStream&) = delete;
+
+    void Feed(const char* data, std::size_t size);
+    void Finish();
+
+    // Parsing in the parser's own buffer.
+    char* Space(std::size_t size) override;
+    void Filled(std::size_t size) override;
+
+    // Called from the expat callbacks.
+    XmlHandler& handler() { return handler_; }
+    void Fail(std::exception_ptr error);
+
+private:
+    void Parse(const char* data, std::size_t size, bool last);
+    void Check(int status);
+
+    XML_ParserStruct* parser_;
+    XmlHandler& handler_;
+    std::string what_;
+    std::exception_ptr error_;
+};
+
+// Parses a whole document held in memory.
+void ParseXml(std::string_view document, XmlHandler& handler, const std::string& what);
+
+}  // namespace lanxi::workbook
