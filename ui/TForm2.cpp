@@ -76,6 +76,13 @@ TForm2::TForm2(QWidget* parent, const AboutPictures& pictures)
     setWindowIcon(lanxi::ui::ProgramIcon());
     setFixedSize(kClientSize);
     setModal(true);
+    // The program's text face: 宋体 at 12 pixels, or the CJK font the
+    // desktop has in its place.
+    QFont text_font = font();
+    text_font.setFamilies(
+        {QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("WenQuanYi Micro Hei")});
+    text_font.setPixelSize(12);
+    setFont(text_font);
 
     Panel1 = new BevelPanel(this);
     Panel1->setGeometry(rect());
@@ -83,10 +90,7 @@ TForm2::TForm2(QWidget* parent, const AboutPictures& pictures)
     ProgramIcon = PictureLabel(Panel1, {20, 8}, {66, 46}, Transparent(ReadJpeg(pictures.logo)));
 
     ProductName = new QLabel(QStringLiteral("『澜析』 V1.0"), Panel1);
-    QFont name_font;
-    name_font.setFamilies(
-        {QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("WenQuanYi Micro Hei")});
-    name_font.setPixelSize(12);
+    QFont name_font = font();
     name_font.setBold(true);
     ProductName->setFont(name_font);
     QPalette name_colours = ProductName->palette();

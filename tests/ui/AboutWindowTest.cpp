@@ -84,6 +84,9 @@ private slots:
         QCOMPARE(form.cwHyperLink2->pos(), QPoint(16, 130));
         QCOMPARE(form.cwHyperLink2->Caption(), MakerContactLine());
         QCOMPARE(form.cwHyperLink2->URL(), MakerMailAddress());
+        // Regression: in the desktop's default font the contact line ran under
+        // the contact code.
+        QVERIFY(form.cwHyperLink2->geometry().right() < form.Image2->x());
         for (TcwHyperLink* link : {form.cwHyperLink1, form.cwHyperLink2}) {
             const QFontMetrics metrics(link->font());
             QCOMPARE(link->size(),
