@@ -52,7 +52,7 @@ if command -v appstreamcli >/dev/null 2>&1; then
 fi
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in fonts-wqy-microhei libicu72 libzip4; do
+for needed in fonts-wqy-microhei libc6; do
     case "$depends" in *"$needed"*) ;; *) fail "Depends lacks $needed: $depends" ;; esac
 done
 case " $* " in

@@ -6,6 +6,9 @@
 // hidden again when closed, ready for the next time.
 // A picture that is missing or cannot be decoded leaves its place empty; the
 // window opens all the same.
+// Make it with the main window as parent: Qt ends the program when the last
+// shown window without a parent closes, which a parentless About window
+// would be while the main window is hidden in the notification area.
 #pragma once
 
 #include <QDialog>

@@ -1,15 +1,18 @@
 // The tray icon, its menu and hiding the main window into it, on the
 // offscreen platform: the notification area and the clock are stood in for
 // through the icon's seams, the mouse through the icon's activated signal.
+#include <QCoreApplication>
 #include <QSignalSpy>
 #include <QStringList>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <memory>
 
 #include "ui/AppInfo.h"
 #include "ui/DesktopOpener.h"
 #include "ui/MainWindowTray.h"
+#include "ui/TForm2.h"
 #include "ui/TantTaskbarIcon.h"
 #include "ui/TrayHint.h"
 #include "ui/TrayMenu.h"
@@ -193,6 +196,21 @@ private slots:
         QCOMPARE(window.icon().NativeIcon().contextMenu(), nullptr);
         window.icon().SetEnabled(true);
         QCOMPARE(window.icon().NativeIcon().contextMenu(), window.tray->PopupMenu1());
+    }
+
+    // Regression: an About window that was not the main window's child,
+    // closed while the main window was hidden in the tray, ended the program:
+    // Qt quits when the last shown window without a parent window closes.
+    void closingTheAboutWindowWhileHiddenKeepsTheProgramRunning() {
+        Window window;
+        window.menu().N18->trigger();
+        TForm2 about(window.widget.get());
+        QTimer::singleShot(0, &about, [&about] {
+            QTimer::singleShot(0, &about, [&about] { about.close(); });
+            about.ShowModal();
+            QTimer::singleShot(50, qApp, [] { QCoreApplication::exit(7); });
+        });
+        QCOMPARE(QCoreApplication::exec(), 7);  // 0 would mean the program was told to end
     }
 
     void menuEntriesOpenTheMakersAddresses() {
