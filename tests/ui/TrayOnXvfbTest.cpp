@@ -1,7 +1,10 @@
 // The tray icon on a real X server with a notification area (run by
 // tray_xvfb_test.sh under Xvfb with trayer): the icon appears, a click on it
-// brings a hidden window back, and the About window is photographed with
-// ImageMagick's import into LANXI_SCREENSHOT.
+// brings a hidden window back, the About window is photographed with
+// ImageMagick's import into LANXI_SCREENSHOT, and a hidden window comes back
+// when the notification area (trayer, LANXI_TRAYER_PID) ends.
+#include <signal.h>
+
 #include <QApplication>
 #include <QFileInfo>
 #include <QProcess>
@@ -72,6 +75,21 @@ private slots:
         form.ShowModal();
         QCOMPARE(import_exit, 0);
         QVERIFY(QFileInfo(shot).size() > 0);
+    }
+
+    // Runs last: it ends the notification area.
+    void aHiddenWindowComesBackWhenTheNotificationAreaEnds() {
+        const qint64 trayer = qEnvironmentVariableIntValue("LANXI_TRAYER_PID");
+        QVERIFY2(trayer > 0, "LANXI_TRAYER_PID names the notification area's process");
+        QWidget window;
+        window.show();
+        auto* tray = new MainWindowTray(&window);
+        QTRY_VERIFY_WITH_TIMEOUT(tray->antTaskbarIcon1()->IsTrayAvailable(), 10000);
+        tray->N18Click();
+        QVERIFY(window.isHidden());
+        QCOMPARE(::kill(static_cast<pid_t>(trayer), SIGTERM), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(window.isVisible(), 10 * MainWindowTray::kTrayCheckMs);
+        QVERIFY(tray->PopupMenu1()->N18->isEnabled());
     }
 };
 

@@ -17,6 +17,7 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 exec xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
     trayer --edge bottom --align right --widthtype request --height 24 --SetDockType true &
     tray=$!
+    export LANXI_TRAYER_PID="$tray"
     status=0
     "$0" || status=$?
     kill "$tray" 2>/dev/null || true
