@@ -12,6 +12,8 @@ PACKAGES=(
   qt6-base-dev qt6-translations-l10n fonts-wqy-microhei
   # tests
   googletest libgtest-dev libxlsxwriter-dev xvfb xauth trayer locales python3-xlib
+  # pictures, screenshots and the Debian package
+  imagemagick qrencode zbar-tools dpkg-dev lintian appstream
 )
 
 missing=()
