@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "TForm1.h"
+#include "TForm2.h"
 
 namespace lanxi::ui {
 
@@ -29,12 +30,18 @@ void PrepareApplication(QApplication& app) {
 int RunApplication(int argc, char** argv) {
     QApplication app(argc, argv);
     PrepareApplication(app);
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.example.lanxi"));
     auto form = std::make_unique<TForm1>();
+    // Owned by the main window, so that closing it never counts as the last
+    // window closing while the main window is hidden in the tray.
+    form->Form2 = new TForm2(form.get());
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         form->move(screen->availableGeometry().center() - form->rect().center());
     }
     form->show();
     const int status = QApplication::exec();
+    delete form->Form2;  // the last made goes first
+    form->Form2 = nullptr;
     form.reset();  // writes the settings
     return status;
 }

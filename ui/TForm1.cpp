@@ -19,7 +19,11 @@
 #include "AppInfo.h"
 #include "Dialogs.h"
 #include "DisplayText.h"
+#include "MainWindowTray.h"
+#include "ProgramIcon.h"
+#include "TForm2.h"
 #include "TSelectDirDlg.h"
+#include "TrayMenu.h"
 #include "run/AtomicFile.h"
 #include "run/DirectoryRun.h"
 #include "run/RunFileList.h"
@@ -86,7 +90,7 @@ TForm1::~TForm1() {
 void TForm1::BuildLayout() {
     setWindowTitle(ApplicationTitle() + QString(32, u' ') + QStringLiteral("官网: ") +
                    MakerWebAddress());
-    setWindowIcon(QIcon(QStringLiteral(":/images/lanxi.png")));
+    setWindowIcon(ProgramIcon());
     setAcceptDrops(true);
     resize(kClientWidth, kClientHeight);
 
@@ -211,6 +215,10 @@ void TForm1::BuildLayout() {
 
     pauseTimer_.setSingleShot(true);
     pauseTimer_.setTimerType(Qt::PreciseTimer);
+
+    tray_ = new MainWindowTray(this);
+    connect(tray_->PopupMenu1()->N21, &QAction::triggered, this, [this] { N15Click(); });
+    connect(tray_->PopupMenu1()->N23, &QAction::triggered, this, [this] { N23Click(); });
 }
 
 void TForm1::resizeEvent(QResizeEvent* event) {
@@ -223,6 +231,7 @@ void TForm1::FormCreate() {
     state_.resultList.Clear();
     state_.foundCount = 0;
     SetHintColour();
+    connect(tray_, &MainWindowTray::MinimizeNotification, this, [this] { N18Click(); });
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         connect(app, &QGuiApplication::commitDataRequest, this,
                 [this](QSessionManager& manager) { CommitDataRequest(manager); });
@@ -340,7 +349,23 @@ void TForm1::SpeedButton3Click() {
     EndWork();
 }
 void TForm1::SpeedButton1Click() {}
-void TForm1::N15Click() {}
+
+void TForm1::N15Click() {
+    if (Form2 != nullptr) Form2->ShowModal();
+}
+
+void TForm1::N17Click() {
+    tray_->N17Click();
+}
+void TForm1::N18Click() {
+    tray_->N18Click();
+}
+void TForm1::N14Click() {
+    tray_->N14Click();
+}
+void TForm1::N20Click() {
+    tray_->N20Click();
+}
 
 void TForm1::BeginWork() {
     if (working_++ == 0) {

@@ -31,6 +31,9 @@ class QSessionManager;
 
 namespace lanxi::ui {
 
+class MainWindowTray;
+class TForm2;
+
 class TForm1 : public QWidget, public RunView {
     Q_OBJECT
 public:
@@ -47,6 +50,16 @@ public:
     void SpeedButton1Click();   // merge
     void N15Click();            // About
     void SpeedButton10Click();  // exit: close through the exit question
+    void N23Click() { SpeedButton10Click(); }
+    // The tray menu's handlers.
+    void N17Click();  // show the window
+    void N18Click();  // hide it into the notification area
+    void N14Click();  // write a mail to the maker
+    void N20Click();  // open the maker's web site
+
+    // The About window; the program's start makes it after this window.
+    TForm2* Form2 = nullptr;
+    MainWindowTray* Tray() const { return tray_; }
 
     // Runs over `files` (the file system's bytes) exactly as over files
     // picked in the open dialog: the save directory is checked first.
@@ -130,6 +143,7 @@ private:
     int working_ = 0;
     QTimer pauseTimer_;
     QWidget* panel2_ = nullptr;
+    MainWindowTray* tray_ = nullptr;
 };
 
 }  // namespace lanxi::ui
