@@ -10,8 +10,10 @@
 #include "TestFiles.h"
 #include "settings/SettingsFile.h"
 #include "ui/Dialogs.h"
+#include "ui/MainWindowTray.h"
 #include "ui/TForm1.h"
 #include "ui/TSelectDirDlg.h"
+#include "ui/TrayMenu.h"
 
 using lanxi::testing::Exists;
 using lanxi::testing::ReadFile;
@@ -188,6 +190,20 @@ private slots:
             QCOMPARE(form.isVisible(), !c.closes);
             QCOMPARE(Dialogs::TakeShownTexts(), QStringList{QStringLiteral("确认退出澜析吗?")});
         }
+    }
+
+    // The offscreen platform has no notification area: minimizing must not
+    // lose the window, and the tray menu's exit still asks the question.
+    void withoutATrayNothingIsHidden() {
+        TForm1 form;
+        form.show();
+        form.showMinimized();
+        QTest::qWait(50);
+        QVERIFY(form.isVisible());
+        Dialogs::NextAnswer(Answer::No);
+        form.Tray()->PopupMenu1()->N23->trigger();
+        QCOMPARE(Dialogs::TakeShownTexts(), QStringList{QStringLiteral("确认退出澜析吗?")});
+        QVERIFY(form.isVisible());
     }
 
     void droppedFilesRunLikePickedOnes() {
