@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 
 #include "extract/IoError.h"
@@ -15,15 +16,7 @@ namespace lanxi {
 namespace {
 
 constexpr const char* kWriteFailed = "无法保存结果文件";
-
-struct TempFile {
-    std::string path;
-    int fd = -1;
-    ~TempFile() {
-        if (fd >= 0) ::close(fd);
-        if (!path.empty()) ::unlink(path.c_str());
-    }
-};
+constexpr std::size_t kBufferSize = 1 << 20;
 
 std::string ResolveTarget(const std::string& path) {
     struct stat st {};
@@ -34,7 +27,8 @@ std::string ResolveTarget(const std::string& path) {
     return path;
 }
 
-void OpenTempBeside(const std::string& target, TempFile& temp) {
+// Creates a file of a fresh name beside `target`; returns its descriptor.
+int OpenTempBeside(const std::string& target, std::string& tempPath) {
     const std::size_t slash = target.rfind('/');
     const std::string dir =
         slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
@@ -46,9 +40,8 @@ void OpenTempBeside(const std::string& target, TempFile& temp) {
             dir + "." + name + ".tmp" + std::to_string(random() % 1000000000ull);
         int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
-            temp.fd = fd;
-            temp.path = std::move(candidate);
-            return;
+            tempPath = std::move(candidate);
+            return fd;
         }
         if (errno != EEXIST) ThrowIoError(kWriteFailed, errno);
     }
@@ -73,28 +66,58 @@ bool DirectoryExists(const std::string& path) {
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-void WriteFileAtomically(const std::string& path, std::string_view bytes) {
-    const std::string target = ResolveTarget(path);
+AtomicFileWriter::AtomicFileWriter(const std::string& path) : target_(ResolveTarget(path)) {
     struct stat existing {};
-    const bool exists = ::stat(target.c_str(), &existing) == 0;
-    if (exists) {
+    targetExists_ = ::stat(target_.c_str(), &existing) == 0;
+    if (targetExists_) {
         if (S_ISDIR(existing.st_mode)) ThrowIoError(kWriteFailed, EISDIR);
         // Root may write anything; a file without write bits is still read-only to the user.
-        if ((existing.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0) {
+        if ((existing.st_mode & 0222) == 0 || ::access(target_.c_str(), W_OK) != 0) {
             throw IoError(std::string(kWriteFailed) + "：已有同名的只读文件");
         }
+        targetMode_ = existing.st_mode & 07777;
     }
-    TempFile temp;
-    OpenTempBeside(target, temp);
-    WriteAll(temp.fd, bytes);
-    if (exists && ::fchmod(temp.fd, existing.st_mode & 07777) != 0)
-        ThrowIoError(kWriteFailed, errno);
-    if (::fsync(temp.fd) != 0) ThrowIoError(kWriteFailed, errno);
-    const int fd = temp.fd;
-    temp.fd = -1;
+    fd_ = OpenTempBeside(target_, tempPath_);
+}
+
+AtomicFileWriter::~AtomicFileWriter() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
+}
+
+void AtomicFileWriter::Flush() {
+    WriteAll(fd_, std::string_view(buffer_.get(), buffered_));
+    buffered_ = 0;
+}
+
+void AtomicFileWriter::Write(std::string_view bytes) {
+    if (buffered_ + bytes.size() > kBufferSize) {
+        if (buffered_ > 0) Flush();
+        if (bytes.size() >= kBufferSize) {
+            WriteAll(fd_, bytes);
+            return;
+        }
+    }
+    if (!buffer_) buffer_.reset(new char[kBufferSize]);
+    std::memcpy(buffer_.get() + buffered_, bytes.data(), bytes.size());
+    buffered_ += bytes.size();
+}
+
+void AtomicFileWriter::Commit() {
+    Flush();
+    if (targetExists_ && ::fchmod(fd_, targetMode_) != 0) ThrowIoError(kWriteFailed, errno);
+    if (::fsync(fd_) != 0) ThrowIoError(kWriteFailed, errno);
+    const int fd = fd_;
+    fd_ = -1;
     if (::close(fd) != 0) ThrowIoError(kWriteFailed, errno);
-    if (::rename(temp.path.c_str(), target.c_str()) != 0) ThrowIoError(kWriteFailed, errno);
-    temp.path.clear();
+    if (::rename(tempPath_.c_str(), target_.c_str()) != 0) ThrowIoError(kWriteFailed, errno);
+    tempPath_.clear();
+}
+
+void WriteFileAtomically(const std::string& path, std::string_view bytes) {
+    AtomicFileWriter writer(path);
+    writer.Write(bytes);
+    writer.Commit();
 }
 
 }  // namespace lanxi
