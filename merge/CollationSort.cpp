@@ -11,24 +11,25 @@
 namespace lanxi {
 namespace {
 
-constexpr std::size_t kPrefixBytes = 16;
+constexpr std::size_t kPrefixBytes = 11;  // LineEntry::order and LineEntry::More()
 // Enough text for 16 key bytes in all but odd lines (long runs of characters
 // that collation ignores); those are decoded whole.
 constexpr std::size_t kPrefixUnits = 256;
-constexpr std::size_t kSafeCutBytes = 2 * kPrefixBytes;
+constexpr std::size_t kSafeCutBytes = 4 * kPrefixBytes;
 
-std::uint64_t BigEndianWord(const char* bytes) {
+std::uint64_t BigEndianWord(const unsigned char* bytes) {
     std::uint64_t word = 0;
     std::memcpy(&word, bytes, sizeof word);
     return __builtin_bswap64(word);
 }
 
+// Lines of the same prefix end up ordered by their start, which is harmless.
 bool ByPrefix(const LineEntry& a, const LineEntry& b) {
-    return a.order[0] != b.order[0] ? a.order[0] < b.order[0] : a.order[1] < b.order[1];
+    return a.order != b.order ? a.order < b.order : a.startAndMore < b.startAndMore;
 }
 
 bool SamePrefix(const LineEntry& a, const LineEntry& b) {
-    return a.order[0] == b.order[0] && a.order[1] == b.order[1];
+    return a.order == b.order && a.More() == b.More();
 }
 
 // Makes and keeps sort keys for one thread.
@@ -53,10 +54,11 @@ public:
         if (cut && std::memchr(key_.data(), 1, std::min(key_.size(), kSafeCutBytes)) != nullptr) {
             WholeKey(line);
         }
-        char prefix[kPrefixBytes] = {};
+        unsigned char prefix[16] = {};
         std::memcpy(prefix, key_.data(), std::min(key_.size(), kPrefixBytes));
-        entry.order[0] = BigEndianWord(prefix);
-        entry.order[1] = BigEndianWord(prefix + 8);
+        entry.order = BigEndianWord(prefix);
+        const std::uint64_t more = std::uint64_t{prefix[8]} << 16 | prefix[9] << 8 | prefix[10];
+        entry.startAndMore = entry.Start() | more << LineEntry::kStartBits;
     }
 
 private:

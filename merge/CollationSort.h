@@ -1,6 +1,6 @@
 // Sorts lines by LineCollator's order. Each line's sort key is made once;
-// only the first 16 bytes of it are kept with the line, and the lines whose
-// first 16 bytes tie get their whole keys made again, group by group, so
+// only the first 11 bytes of it are kept with the line, and the lines whose
+// first 11 bytes tie get their whole keys made again, group by group, so
 // that the keys of all lines are never held at once.
 #pragma once
 

@@ -15,6 +15,7 @@ namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 
+// `text` must end before its first zero byte.
 std::vector<LineEntry> SortedUniqueLines(std::string_view text, const std::string& locale) {
     const LineCollator collator(locale);
     std::vector<LineEntry> lines = CutLines(text);
@@ -39,6 +40,7 @@ struct StringSink {
 }  // namespace
 
 std::string MergeText(std::string_view joined, const std::string& locale, std::int64_t* lineCount) {
+    joined = TextBeforeZero(joined);
     const std::vector<LineEntry> lines = SortedUniqueLines(joined, locale);
     StringSink sink;
     WriteLines(joined, lines, sink);

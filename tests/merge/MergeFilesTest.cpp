@@ -2,11 +2,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <ostream>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "TestFiles.h"
+#include "extract/TextModel.h"
+#include "merge/GbkDecoder.h"
+#include "merge/LineCollator.h"
+#include "merge/LineIdentity.h"
 #include "merge/MergeFiles.h"
 
 namespace lanxi {
@@ -175,6 +182,50 @@ TEST(MergeText, LinesThatTieOnTheirKeyPrefix) {
     EXPECT_EQ(MergeText(joined, "zh", &count),
               "q\r\n" + common + "A\r\n" + common + "\xA3\xE1\r\n" + common + "b\r\n");
     EXPECT_EQ(count, 4);
+}
+
+// Enough lines for the work to be split over threads, drawn from few
+// characters so that prefixes tie and lines repeat in other letter case;
+// checked against a plain sort that compares whole keys.
+TEST(MergeText, ManyLinesMatchAPlainSortOfWholeKeys) {
+    std::mt19937 random(3);
+    const std::string pieces[] = {"a",        "A",        "b",        " ",   "-",
+                                  "\xA3\xC1", "\xA3\xE1", "\xB0\xA1", "\x81"};
+    std::string joined;
+    for (int i = 0; i < 70000; ++i) {
+        const int length = 1 + static_cast<int>(random() % 14);
+        for (int j = 0; j < length; ++j) joined += pieces[random() % std::size(pieces)];
+        joined += i % 3 == 0 ? "\n" : "\r\n";
+    }
+    std::int64_t count = 0;
+    const std::string merged = MergeText(joined, "zh", &count);
+
+    LineCollator collator("zh");
+    GbkDecoder decoder;
+    LineIdentity identity;
+    struct Keyed {
+        std::string key;
+        std::string line;
+    };
+    std::vector<Keyed> reference;
+    std::set<std::u16string> seen;
+    std::u16string text;
+    for (const std::string& line : SplitLines(joined)) {
+        decoder.DecodeAll(line, GbkDecoder::Form::Identity, text);
+        if (!seen.insert(text).second) continue;
+        decoder.DecodeAll(line, GbkDecoder::Form::Text, text);
+        Keyed keyed{"", line};
+        collator.SortKey(text, keyed.key);
+        reference.push_back(std::move(keyed));
+    }
+    std::stable_sort(reference.begin(), reference.end(), [&](const Keyed& a, const Keyed& b) {
+        if (a.key != b.key) return a.key < b.key;
+        return identity.Compare(a.line, b.line) < 0;
+    });
+    std::string expected;
+    for (const Keyed& keyed : reference) expected += keyed.line + "\r\n";
+    EXPECT_EQ(count, static_cast<std::int64_t>(reference.size()));
+    EXPECT_TRUE(merged == expected);
 }
 
 }  // namespace
