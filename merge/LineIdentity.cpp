@@ -13,7 +13,7 @@ std::uint64_t LineIdentity::Hash(std::string_view line) {
     while (first_.Next(firstPiece_, kPieceUnits)) {
         for (char16_t unit : firstPiece_) hash = (hash ^ unit) * 0x100000001b3ull;
     }
-    // Spread the low bits, which pick the slot of a hash table.
+    // Mix every bit in: the high ones pick the slot of a hash table.
     hash ^= hash >> 29;
     hash *= 0xbf58476d1ce4e5b9ull;
     return hash ^ (hash >> 32);

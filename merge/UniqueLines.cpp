@@ -1,6 +1,5 @@
 #include "UniqueLines.h"
 
-#include <bit>
 #include <cstdint>
 #include <limits>
 #include <stdexcept>
@@ -12,8 +11,8 @@ namespace lanxi {
 namespace {
 
 constexpr std::uint32_t kEmpty = std::numeric_limits<std::uint32_t>::max();
-constexpr std::uint64_t kEmptySlot = kEmpty;  // no index is kEmpty, whatever the tag
 constexpr std::size_t kLookAhead = 16;
+__extension__ typedef unsigned __int128 Wide;
 
 }  // namespace
 
@@ -26,33 +25,31 @@ void KeepFirstOfEachLine(std::string_view text, std::vector<LineEntry>& lines) {
         for (std::size_t i = begin; i < end; ++i) lines[i].order = identity.Hash(lines[i].In(text));
     });
 
-    // Open addressing over the kept lines: a slot holds the upper half of
-    // the line's hash over its index, so that most probes are settled
-    // without reading the line's entry. The table holds at most about two
-    // thirds of its slots.
+    // Open addressing over the kept lines' indexes, the table at most two
+    // thirds full. Its size need not be a power of two: a slot is picked by
+    // scaling the hash, which keeps the table at 6 bytes a line.
     if (n >= kEmpty) throw std::length_error("不同的行太多");
-    const std::size_t slots = std::bit_ceil(n + n / 2 + 1);
-    const std::size_t mask = slots - 1;
-    std::vector<std::uint64_t> table(slots, kEmptySlot);
-    auto slotOf = [mask](std::uint64_t hash) { return static_cast<std::size_t>(hash) & mask; };
+    const std::size_t slots = n + n / 2 + 1;
+    std::vector<std::uint32_t> table(slots, kEmpty);
+    auto slotOf = [slots](std::uint64_t hash) {
+        return static_cast<std::size_t>((static_cast<Wide>(hash) * slots) >> 64);
+    };
     LineIdentity identity;
     std::size_t kept = 0;
     for (std::size_t i = 0; i < n; ++i) {
         if (i + kLookAhead < n) __builtin_prefetch(&table[slotOf(lines[i + kLookAhead].order)]);
         const LineEntry line = lines[i];
-        const std::uint64_t tag = line.order & ~std::uint64_t{kEmpty};
         std::size_t slot = slotOf(line.order);
         bool seen = false;
-        for (; table[slot] != kEmptySlot; slot = (slot + 1) & mask) {
-            if ((table[slot] & ~std::uint64_t{kEmpty}) != tag) continue;
-            const LineEntry& other = lines[table[slot] & kEmpty];
+        for (; table[slot] != kEmpty; slot = slot + 1 == slots ? 0 : slot + 1) {
+            const LineEntry& other = lines[table[slot]];
             if (other.order == line.order && identity.Compare(other.In(text), line.In(text)) == 0) {
                 seen = true;
                 break;
             }
         }
         if (seen) continue;
-        table[slot] = tag | kept;
+        table[slot] = static_cast<std::uint32_t>(kept);
         lines[kept++] = line;
     }
     lines.resize(kept);
