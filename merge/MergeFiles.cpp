@@ -26,8 +26,13 @@ std::vector<LineEntry> SortedUniqueLines(std::string_view text, const std::strin
 
 template <class Sink>
 void WriteLines(std::string_view text, const std::vector<LineEntry>& lines, Sink& sink) {
-    for (const LineEntry& line : lines) {
-        sink.Write(line.In(text));
+    // Sorted lines lie all over the text: ask for the bytes a few lines ahead.
+    constexpr std::size_t kLookAhead = 16;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i + kLookAhead < lines.size()) {
+            __builtin_prefetch(text.data() + lines[i + kLookAhead].Start());
+        }
+        sink.Write(lines[i].In(text));
         sink.Write(kLineEnd);
     }
 }
