@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 
 #include "extract/IoError.h"
@@ -14,14 +15,7 @@
 namespace lanxi {
 namespace {
 
-struct TempFile {
-    std::string path;
-    int fd = -1;
-    ~TempFile() {
-        if (fd >= 0) ::close(fd);
-        if (!path.empty()) ::unlink(path.c_str());
-    }
-};
+constexpr std::size_t kBufferSize = 1 << 20;
 
 std::string ResolveTarget(const std::string& path) {
     struct stat st {};
@@ -32,7 +26,8 @@ std::string ResolveTarget(const std::string& path) {
     return path;
 }
 
-void OpenTempBeside(const std::string& target, TempFile& temp, const std::string& action) {
+// Creates a file of a fresh name beside `target`; returns its descriptor.
+int OpenTempBeside(const std::string& target, std::string& tempPath, const std::string& action) {
     const std::size_t slash = target.rfind('/');
     const std::string dir =
         slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
@@ -44,9 +39,8 @@ void OpenTempBeside(const std::string& target, TempFile& temp, const std::string
             dir + "." + name + ".tmp" + std::to_string(random() % 1000000000ull);
         int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
-            temp.fd = fd;
-            temp.path = std::move(candidate);
-            return;
+            tempPath = std::move(candidate);
+            return fd;
         }
         if (errno != EEXIST) ThrowIoError(action, errno);
     }
@@ -71,28 +65,60 @@ bool DirectoryExists(const std::string& path) {
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-void WriteFileAtomically(const std::string& path, std::string_view bytes,
-                         const std::string& action) {
-    const std::string target = ResolveTarget(path);
+AtomicFileWriter::AtomicFileWriter(const std::string& path, std::string action)
+    : action_(std::move(action)), target_(ResolveTarget(path)) {
     struct stat existing {};
-    const bool exists = ::stat(target.c_str(), &existing) == 0;
-    if (exists) {
-        if (S_ISDIR(existing.st_mode)) ThrowIoError(action, EISDIR);
+    targetExists_ = ::stat(target_.c_str(), &existing) == 0;
+    if (targetExists_) {
+        if (S_ISDIR(existing.st_mode)) ThrowIoError(action_, EISDIR);
         // Root may write anything; a file without write bits is still read-only to the user.
-        if ((existing.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0) {
-            throw IoError(action + "：已有同名的只读文件");
+        if ((existing.st_mode & 0222) == 0 || ::access(target_.c_str(), W_OK) != 0) {
+            throw IoError(action_ + "：已有同名的只读文件");
+        }
+        targetMode_ = existing.st_mode & 07777;
+    }
+    fd_ = OpenTempBeside(target_, tempPath_, action_);
+}
+
+AtomicFileWriter::~AtomicFileWriter() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
+}
+
+void AtomicFileWriter::Flush() {
+    WriteAll(fd_, std::string_view(buffer_.get(), buffered_), action_);
+    buffered_ = 0;
+}
+
+void AtomicFileWriter::Write(std::string_view bytes) {
+    if (buffered_ + bytes.size() > kBufferSize) {
+        if (buffered_ > 0) Flush();
+        if (bytes.size() >= kBufferSize) {
+            WriteAll(fd_, bytes, action_);
+            return;
         }
     }
-    TempFile temp;
-    OpenTempBeside(target, temp, action);
-    WriteAll(temp.fd, bytes, action);
-    if (exists && ::fchmod(temp.fd, existing.st_mode & 07777) != 0) ThrowIoError(action, errno);
-    if (::fsync(temp.fd) != 0) ThrowIoError(action, errno);
-    const int fd = temp.fd;
-    temp.fd = -1;
-    if (::close(fd) != 0) ThrowIoError(action, errno);
-    if (::rename(temp.path.c_str(), target.c_str()) != 0) ThrowIoError(action, errno);
-    temp.path.clear();
+    if (!buffer_) buffer_.reset(new char[kBufferSize]);
+    std::memcpy(buffer_.get() + buffered_, bytes.data(), bytes.size());
+    buffered_ += bytes.size();
+}
+
+void AtomicFileWriter::Commit() {
+    Flush();
+    if (targetExists_ && ::fchmod(fd_, targetMode_) != 0) ThrowIoError(action_, errno);
+    if (::fsync(fd_) != 0) ThrowIoError(action_, errno);
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) ThrowIoError(action_, errno);
+    if (::rename(tempPath_.c_str(), target_.c_str()) != 0) ThrowIoError(action_, errno);
+    tempPath_.clear();
+}
+
+void WriteFileAtomically(const std::string& path, std::string_view bytes,
+                         const std::string& action) {
+    AtomicFileWriter writer(path, action);
+    writer.Write(bytes);
+    writer.Commit();
 }
 
 }  // namespace lanxi

@@ -9,7 +9,7 @@ scripts/setup.sh clang libclang-rt-14-dev
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
 mkdir -p fuzz/crashes build/fuzz/corpus
-for target in extract_fuzz; do
+for target in extract_fuzz merge_fuzz; do
   corpus_name="${target%_fuzz}"
   work="build/fuzz/corpus/${corpus_name}"
   mkdir -p "$work"

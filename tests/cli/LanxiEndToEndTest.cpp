@@ -210,5 +210,54 @@ TEST(LanxiScan, BadCallsWriteNothing) {
     EXPECT_EQ(ListDir(in.path()), "a.txt ");
 }
 
+TEST(Lanxi, MergeSortsDropsDuplicatesAndCounts) {
+    TempDir dir;
+    WriteFile(dir / "a.txt", "b\r\nApple\r\n");
+    WriteFile(dir / "b.txt", "apple\nc");
+    const Outcome r = RunLanxi({"merge", "--output", "out.txt", "a.txt", "b.txt"}, dir.path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "文件合并整理完毕！共计：3\n");
+    EXPECT_EQ(ReadFile(dir / "out.txt"), "Apple\r\nb\r\nc\r\n");
+}
+
+TEST(Lanxi, MergeNamesTheFailedInputAndKeepsWhatCameBefore) {
+    TempDir dir;
+    WriteFile(dir / "a.txt", "b\r\na\r\n");
+    const Outcome r =
+        RunLanxi({"merge", "--output", "out.txt", "a.txt", "gone.txt", "a.txt"}, dir.path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "lanxi: gone.txt: 无法打开文件：文件或目录不存在\n");
+    EXPECT_EQ(r.out, "文件合并整理完毕！共计：2\n");
+    EXPECT_EQ(ReadFile(dir / "out.txt"), "a\r\nb\r\n");
+}
+
+TEST(Lanxi, MergeIntoAnUnwritableOutputWritesNothing) {
+    TempDir dir;
+    WriteFile(dir / "a.txt", "a\r\n");
+    const Outcome r = RunLanxi({"merge", "--output", "no/out.txt", "a.txt"}, dir.path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "lanxi: no/out.txt: 无法保存结果文件：文件或目录不存在\n");
+    EXPECT_EQ(ListDir(dir.path()), "a.txt ");
+}
+
+TEST(Lanxi, MergeUsageErrorsExitTwo) {
+    TempDir dir;
+    WriteFile(dir / "a.txt", "a\r\n");
+    const std::vector<std::vector<std::string>> calls = {
+        {"merge"},
+        {"merge", "a.txt"},
+        {"merge", "--output", "out.txt"},
+        {"merge", "--output"},
+        {"merge", "--output", "out.txt", "--out", "x", "a.txt"},
+    };
+    for (const auto& args : calls) {
+        const Outcome r = RunLanxi(args, dir.path());
+        EXPECT_EQ(r.status, 2) << args.size();
+        EXPECT_NE(r.err.find("用法"), std::string::npos);
+    }
+    EXPECT_EQ(ListDir(dir.path()), "a.txt ");
+}
+
 }  // namespace
 }  // namespace lanxi

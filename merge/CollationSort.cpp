@@ -1,0 +1,139 @@
+#include "CollationSort.h"
+
+#include <algorithm>
+#include <cstring>
+#include <numeric>
+
+#include "GbkDecoder.h"
+#include "LineIdentity.h"
+#include "Parallel.h"
+
+namespace lanxi {
+namespace {
+
+constexpr std::size_t kPrefixBytes = 11;  // LineEntry::order and LineEntry::More()
+// Enough text for 16 key bytes in all but odd lines (long runs of characters
+// that collation ignores); those are decoded whole.
+constexpr std::size_t kPrefixUnits = 256;
+constexpr std::size_t kSafeCutBytes = 4 * kPrefixBytes;
+
+std::uint64_t BigEndianWord(const unsigned char* bytes) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes, sizeof word);
+    return __builtin_bswap64(word);
+}
+
+// Lines of the same prefix end up ordered by their start, which is harmless.
+bool ByPrefix(const LineEntry& a, const LineEntry& b) {
+    return a.order != b.order ? a.order < b.order : a.startAndMore < b.startAndMore;
+}
+
+bool SamePrefix(const LineEntry& a, const LineEntry& b) {
+    return a.order == b.order && a.More() == b.More();
+}
+
+// Makes and keeps sort keys for one thread.
+class KeyMaker {
+public:
+    explicit KeyMaker(const LineCollator& collator) : collator_(collator) {}
+
+    const std::string& WholeKey(std::string_view line) {
+        decoder_.DecodeAll(line, GbkDecoder::Form::Text, text_);
+        collator_.SortKey(text_, key_);
+        return key_;
+    }
+
+    void SetPrefix(std::string_view line, LineEntry& entry) {
+        decoder_.Start(line, GbkDecoder::Form::Text);
+        decoder_.Next(text_, kPrefixUnits);
+        collator_.SortKey(text_, key_);
+        // The key of a cut text begins like the whole line's key as far as
+        // its first level goes (it ends at byte 01, which no weight uses),
+        // less the last few bytes, which may depend on the text that follows.
+        const bool cut = !decoder_.Done();
+        if (cut && std::memchr(key_.data(), 1, std::min(key_.size(), kSafeCutBytes)) != nullptr) {
+            WholeKey(line);
+        }
+        unsigned char prefix[16] = {};
+        std::memcpy(prefix, key_.data(), std::min(key_.size(), kPrefixBytes));
+        entry.order = BigEndianWord(prefix);
+        const std::uint64_t more = std::uint64_t{prefix[8]} << 16 | prefix[9] << 8 | prefix[10];
+        entry.startAndMore = entry.Start() | more << LineEntry::kStartBits;
+    }
+
+private:
+    LineCollator collator_;
+    GbkDecoder decoder_;
+    std::u16string text_;
+    std::string key_;
+};
+
+void SortSlices(std::vector<LineEntry>& lines, unsigned workers) {
+    std::vector<std::size_t> bounds(workers + 1);
+    for (unsigned w = 0; w <= workers; ++w) bounds[w] = lines.size() * w / workers;
+    ForEachSlice(lines.size(), workers, [&](std::size_t begin, std::size_t end, unsigned) {
+        std::sort(lines.begin() + static_cast<std::ptrdiff_t>(begin),
+                  lines.begin() + static_cast<std::ptrdiff_t>(end), ByPrefix);
+    });
+    for (unsigned w = 1; w < workers; ++w) {
+        std::inplace_merge(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(bounds[w]),
+                           lines.begin() + static_cast<std::ptrdiff_t>(bounds[w + 1]), ByPrefix);
+    }
+}
+
+// Orders a run of lines whose prefixes tie by their whole keys, and lines
+// whose whole keys tie too by their identity forms.
+void SortTiedRun(std::string_view text, KeyMaker& keys, LineIdentity& identity, LineEntry* run,
+                 std::size_t count) {
+    struct Tied {
+        std::string key;
+        LineEntry line;
+    };
+    std::vector<Tied> tied;
+    tied.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        tied.push_back(Tied{keys.WholeKey(run[i].In(text)), run[i]});
+    }
+    std::sort(tied.begin(), tied.end(), [&](const Tied& a, const Tied& b) {
+        const int byKey = a.key.compare(b.key);
+        if (byKey != 0) return byKey < 0;
+        return identity.Compare(a.line.In(text), b.line.In(text)) < 0;
+    });
+    for (std::size_t i = 0; i < count; ++i) run[i] = tied[i].line;
+}
+
+}  // namespace
+
+void SortByCollation(std::string_view text, const LineCollator& collator,
+                     std::vector<LineEntry>& lines) {
+    const std::size_t n = lines.size();
+    if (n == 0) return;
+    const unsigned workers = WorkerCount(n);
+    ForEachSlice(n, workers, [&](std::size_t begin, std::size_t end, unsigned) {
+        KeyMaker keys(collator);
+        for (std::size_t i = begin; i < end; ++i) keys.SetPrefix(lines[i].In(text), lines[i]);
+    });
+    SortSlices(lines, workers);
+
+    // Runs of tied prefixes never straddle a slice's end: slices are moved
+    // to the end of the run they begin in.
+    std::vector<std::size_t> starts(workers + 1, n);
+    for (unsigned w = 0; w < workers; ++w) {
+        std::size_t at = n * w / workers;
+        while (at > 0 && at < n && SamePrefix(lines[at - 1], lines[at])) ++at;
+        starts[w] = at;
+    }
+    ForEachSlice(workers, workers, [&](std::size_t slice, std::size_t, unsigned) {
+        KeyMaker keys(collator);
+        LineIdentity identity;
+        const std::size_t end = std::max(starts[slice], starts[slice + 1]);
+        for (std::size_t i = starts[slice]; i < end;) {
+            std::size_t j = i + 1;
+            while (j < end && SamePrefix(lines[i], lines[j])) ++j;
+            if (j - i > 1) SortTiedRun(text, keys, identity, lines.data() + i, j - i);
+            i = j;
+        }
+    });
+}
+
+}  // namespace lanxi

@@ -1,0 +1,59 @@
+#include "LineCollator.h"
+
+#include <climits>
+#include <stdexcept>
+
+namespace lanxi {
+namespace {
+
+void Check(UErrorCode status, const char* what) {
+    if (U_FAILURE(status)) {
+        throw std::runtime_error(std::string("无法建立排序规则（") + what + "）：" +
+                                 u_errorName(status));
+    }
+}
+
+}  // namespace
+
+LineCollator::LineCollator(const std::string& locale) {
+    UErrorCode status = U_ZERO_ERROR;
+    collator_ = ucol_open(locale.c_str(), &status);
+    Check(status, locale.c_str());
+    // Case differences live on the tertiary level together with width and
+    // other variants; the secondary level keeps base letters and accents, and
+    // the rest is told apart by the case-folded text (see the header).
+    ucol_setAttribute(collator_, UCOL_STRENGTH, UCOL_SECONDARY, &status);
+    ucol_setAttribute(collator_, UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE, &status);
+    ucol_setAttribute(collator_, UCOL_NORMALIZATION_MODE, UCOL_ON, &status);
+    Check(status, "attributes");
+}
+
+LineCollator::LineCollator(const LineCollator& other) {
+    UErrorCode status = U_ZERO_ERROR;
+    collator_ = ucol_clone(other.collator_, &status);
+    Check(status, "clone");
+}
+
+LineCollator::~LineCollator() {
+    ucol_close(collator_);
+}
+
+void LineCollator::SortKey(std::u16string_view text, std::string& key) const {
+    if (text.size() > static_cast<std::size_t>(INT32_MAX)) throw std::length_error("行太长");
+    const auto* units = reinterpret_cast<const UChar*>(text.data());
+    const auto length = static_cast<int32_t>(text.size());
+    if (key.size() < 64) key.resize(64);
+    for (;;) {
+        const int32_t need =
+            ucol_getSortKey(collator_, units, length, reinterpret_cast<uint8_t*>(key.data()),
+                            static_cast<int32_t>(key.size()));
+        if (need == 0) throw std::runtime_error("无法计算排序键");
+        if (static_cast<std::size_t>(need) <= key.size()) {
+            key.resize(static_cast<std::size_t>(need));
+            return;
+        }
+        key.resize(static_cast<std::size_t>(need));
+    }
+}
+
+}  // namespace lanxi

@@ -1,0 +1,36 @@
+// The order and equality of merged lines. Lines are ordered by the collation
+// of a locale with letter case, and only letter case, ignored: accents,
+// width, spaces and punctuation all count (spaces and punctuation are not
+// "ignorable"). Lines that the collation finds equal but that differ in more
+// than case (width, characters that collation ignores, canonically equivalent
+// spellings, invalid bytes) are still different lines; they are ordered by
+// their case-folded text.
+//
+// A sort key is made per line rather than a collation call per comparison.
+#pragma once
+
+#include <unicode/ucol.h>
+
+#include <string>
+#include <string_view>
+
+namespace lanxi {
+
+class LineCollator {
+public:
+    // Opens the collation of `locale` (an ICU locale ID; unknown ones get
+    // the root collation). Throws std::runtime_error when ICU fails.
+    explicit LineCollator(const std::string& locale);
+    ~LineCollator();
+    LineCollator(const LineCollator& other);
+    LineCollator& operator=(const LineCollator&) = delete;
+
+    // The sort key of `text` (terminating zero byte included) into `key`:
+    // keys compare with memcmp as the texts compare, letter case ignored.
+    void SortKey(std::u16string_view text, std::string& key) const;
+
+private:
+    UCollator* collator_ = nullptr;
+};
+
+}  // namespace lanxi

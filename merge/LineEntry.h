@@ -1,0 +1,42 @@
+// The lines of a joined text as positions, not copies: a merge of gigabytes
+// keeps one copy of the bytes and a small fixed record per line.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace lanxi {
+
+// Sixteen bytes a line, since lists of short lines (addresses, numbers) are
+// what is merged most: a line's end is found again from its start when it is
+// needed, which is a few times per line.
+struct LineEntry {
+    static constexpr int kStartBits = 40;  // texts up to a terabyte
+    static constexpr std::uint64_t kStartMask = (std::uint64_t{1} << kStartBits) - 1;
+
+    // Working space of the merge: first the line's identity hash, then the
+    // first 8 bytes of its sort key, read as a big-endian number.
+    std::uint64_t order;
+    // The line's start in the low 40 bits; above them, more working space
+    // (the next 3 bytes of the sort key).
+    std::uint64_t startAndMore;
+
+    std::uint64_t Start() const { return startAndMore & kStartMask; }
+    std::uint64_t More() const { return startAndMore >> kStartBits; }
+
+    // The line's bytes, without its line end. `text` is the text it was cut
+    // from, ending where CutLines ended it.
+    std::string_view In(std::string_view text) const;
+};
+
+// The lines of `text` by the text model: the text ends at its first zero
+// byte (and `text` should be cut there before lines are read back); a line ends at CR LF, a lone CR
+// or a lone LF; a last line without a line end counts; a line end at the very end adds no empty
+// line. Throws std::length_error for a text of a terabyte or more.
+std::vector<LineEntry> CutLines(std::string_view text);
+
+// `text` up to its first zero byte.
+std::string_view TextBeforeZero(std::string_view text);
+
+}  // namespace lanxi

@@ -1,0 +1,81 @@
+#include "MergeFiles.h"
+
+#include <new>
+#include <stdexcept>
+
+#include "CollationLocale.h"
+#include "CollationSort.h"
+#include "JoinedInputs.h"
+#include "LineEntry.h"
+#include "UniqueLines.h"
+#include "run/AtomicFile.h"
+
+namespace lanxi {
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+
+// `text` must end before its first zero byte.
+std::vector<LineEntry> SortedUniqueLines(std::string_view text, const std::string& locale) {
+    const LineCollator collator(locale);
+    std::vector<LineEntry> lines = CutLines(text);
+    KeepFirstOfEachLine(text, lines);
+    SortByCollation(text, collator, lines);
+    return lines;
+}
+
+template <class Sink>
+void WriteLines(std::string_view text, const std::vector<LineEntry>& lines, Sink& sink) {
+    // Sorted lines lie all over the text: ask for the bytes a few lines ahead.
+    constexpr std::size_t kLookAhead = 16;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i + kLookAhead < lines.size()) {
+            __builtin_prefetch(text.data() + lines[i + kLookAhead].Start());
+        }
+        sink.Write(lines[i].In(text));
+        sink.Write(kLineEnd);
+    }
+}
+
+struct StringSink {
+    std::string bytes;
+    void Write(std::string_view piece) { bytes += piece; }
+};
+
+}  // namespace
+
+std::string MergeText(std::string_view joined, const std::string& locale, std::int64_t* lineCount) {
+    joined = TextBeforeZero(joined);
+    const std::vector<LineEntry> lines = SortedUniqueLines(joined, locale);
+    StringSink sink;
+    WriteLines(joined, lines, sink);
+    if (lineCount != nullptr) *lineCount = static_cast<std::int64_t>(lines.size());
+    return std::move(sink.bytes);
+}
+
+std::int64_t MergeFiles(const std::vector<std::string>& inputs, const std::string& output,
+                        const MergeOptions& options) {
+    const std::string locale =
+        options.locale.empty() ? CollationLocaleFromEnvironment() : options.locale;
+    std::int64_t written = 0;
+    std::optional<FailedInput> failure;
+    try {
+        AtomicFileWriter writer(output);
+        const JoinedInputs joined(inputs);
+        failure = joined.failure();
+        const std::vector<LineEntry> lines = SortedUniqueLines(joined.text(), locale);
+        WriteLines(joined.text(), lines, writer);
+        writer.Commit();
+        written = static_cast<std::int64_t>(lines.size());
+    } catch (const IoError& error) {
+        throw MergeError(output, error.what());
+    } catch (const std::bad_alloc&) {
+        throw MergeError(output, "内存不足，合并结果未保存");
+    } catch (const std::length_error& error) {
+        throw MergeError(output, std::string(error.what()) + "，合并结果未保存");
+    }
+    if (failure) throw MergeError(failure->path, failure->reason, written);
+    return written;
+}
+
+}  // namespace lanxi

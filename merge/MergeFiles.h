@@ -1,0 +1,61 @@
+// The merge: joins text files, sorts their lines by the locale's collation
+// with letter case ignored, keeps the first of each group of equal lines
+// with its own bytes, and writes the result, each line followed by CR LF.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "extract/IoError.h"
+
+namespace lanxi {
+
+// A file of the merge that failed. what() is the reason (UTF-8, without the
+// path); file() is the path as given.
+class MergeError : public IoError {
+public:
+    MergeError(std::string file, const std::string& reason,
+               std::optional<std::int64_t> linesWritten = std::nullopt)
+        : IoError(reason), file_(std::move(file)), linesWritten_(linesWritten) {}
+
+    const std::string& file() const { return file_; }
+
+    // Set when an input failed and the inputs joined before it (with the
+    // failed input's readable part) were still merged and written: the
+    // number of lines written. Unset when the output was left as it was.
+    std::optional<std::int64_t> linesWritten() const { return linesWritten_; }
+
+private:
+    std::string file_;
+    std::optional<std::int64_t> linesWritten_;
+};
+
+struct MergeOptions {
+    // The ICU locale of the collation; empty: CollationLocaleFromEnvironment().
+    std::string locale;
+};
+
+// Merges `inputs`, in this order, into `output`; returns the number of lines
+// written. The output is written whole or not at all (a temporary file beside
+// it is renamed over it), so it may be one of the inputs: every input is read
+// before it is replaced.
+//
+// Failures throw MergeError:
+// - the output cannot be written (checked before any input is read, and
+//   again when it is written): the output is left as it was;
+// - an input cannot be opened or read: the inputs before it are merged and
+//   written all the same, then the error names the input (linesWritten set);
+//   when writing fails too, the output's error is the one thrown;
+// - memory runs out: the output is left as it was.
+// A collation that ICU cannot provide throws std::runtime_error.
+std::int64_t MergeFiles(const std::vector<std::string>& inputs, const std::string& output,
+                        const MergeOptions& options = {});
+
+// The merge of text already joined: the bytes that MergeFiles writes.
+std::string MergeText(std::string_view joined, const std::string& locale,
+                      std::int64_t* lineCount = nullptr);
+
+}  // namespace lanxi

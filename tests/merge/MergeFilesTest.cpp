@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <ostream>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "TestFiles.h"
+#include "extract/TextModel.h"
+#include "merge/GbkDecoder.h"
+#include "merge/LineCollator.h"
+#include "merge/LineIdentity.h"
+#include "merge/MergeFiles.h"
+
+namespace lanxi {
+namespace {
+
+using testing::ListDir;
+using testing::ReadFile;
+using testing::TempDir;
+using testing::WriteFile;
+
+const MergeOptions kChinese{"zh_CN"};
+
+// Writes `contents` as in0.txt, in1.txt, ... and returns their paths.
+std::vector<std::string> WriteInputs(const TempDir& dir, const std::vector<std::string>& contents) {
+    std::vector<std::string> paths;
+    for (std::size_t i = 0; i < contents.size(); ++i) {
+        paths.push_back(dir / ("in" + std::to_string(i) + ".txt"));
+        WriteFile(paths.back(), contents[i]);
+    }
+    return paths;
+}
+
+std::int64_t CountLines(const std::string& bytes) {
+    std::int64_t count = 0;
+    for (std::size_t at = bytes.find("\r\n"); at != std::string::npos;
+         at = bytes.find("\r\n", at + 2))
+        ++count;
+    return count;
+}
+
+struct MergeCase {
+    const char* name;
+    std::vector<std::string> inputs;
+    std::string expected;
+    friend void PrintTo(const MergeCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class MergeTable : public ::testing::TestWithParam<MergeCase> {};
+
+TEST_P(MergeTable, WritesTheSortedFirstOfEachLine) {
+    const MergeCase& c = GetParam();
+    TempDir dir;
+    const std::int64_t count = MergeFiles(WriteInputs(dir, c.inputs), dir / "out.txt", kChinese);
+    const std::string written = ReadFile(dir / "out.txt");
+    EXPECT_EQ(written, c.expected);
+    EXPECT_EQ(count, CountLines(written));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Merges, MergeTable,
+    ::testing::Values(
+        MergeCase{"LastLineJoinsNextInputsFirst", {"b\r\nc", "a\r\nd"}, "b\r\nca\r\nd\r\n"},
+        MergeCase{"LoneCrThenLoneLfIsOneLineEnd", {"b\r", "\na"}, "a\r\nb\r\n"},
+        MergeCase{"CrOnlyAndLfOnly", {"c\rb\r", "a\nd\n"}, "a\r\nb\r\nc\r\nd\r\n"},
+        MergeCase{"EarlierCapitalsWin",
+                  {"HELLO\r\nWorld\r\n", "hello\r\nworld\r\nHello\r\n"},
+                  "HELLO\r\nWorld\r\n"},
+        // Greek Α α and full-width Ａ ａ
+        MergeCase{"CaseOfLettersBeyondAscii",
+                  {"\xA6\xA1\r\n\xA3\xC1\r\n", "\xA6\xC1\r\n\xA3\xE1\r\n"},
+                  "\xA3\xC1\r\n\xA6\xA1\r\n"},
+        MergeCase{
+            "LeadingAndTrailingSpacesCount", {"x\r\n x\r\nx \r\n", " x\r\n"}, " x\r\nx\r\nx \r\n"},
+        MergeCase{
+            "BlankLinesCollapseAndSortFirst", {"b\r\n\r\n\r\na\r\n", "\r\n"}, "\r\na\r\nb\r\n"},
+        MergeCase{"EndingLineEndAddsNoEmptyLine", {"b\r\na\r\n"}, "a\r\nb\r\n"},
+        MergeCase{"ZeroByteEndsTheJoinedText",
+                  {"b\r\nc", std::string("a\0z\r\n", 5), "d\r\n"},
+                  "b\r\nca\r\n"},
+        MergeCase{"AllInputsEmpty", {"", ""}, ""}, MergeCase{"NoInputs", {}, ""},
+        // 中 zhōng, 上海 shàng, 亍 chù (its bytes sort after 中's), 北京 běi, 广州 guǎng, 阿 ā
+        MergeCase{"PinyinOrder",
+                  {"\xD6\xD0\r\n\xC9\xCF\xBA\xA3\r\n\xD8\xA1\r\n",
+                   "\xB1\xB1\xBE\xA9\r\n\xB9\xE3\xD6\xDD\r\n\xB0\xA2\r\n"},
+                  "\xB0\xA2\r\n\xB1\xB1\xBE\xA9\r\n\xD8\xA1\r\n\xB9\xE3\xD6\xDD\r\n"
+                  "\xC9\xCF\xBA\xA3\r\n\xD6\xD0\r\n"},
+        // Lone lead bytes decode to U+FFFD, which sorts after letters; bytes stay as they were.
+        MergeCase{"InvalidGbkKeepsItsBytes",
+                  {"\x81\r\nb\r\n", "\x82\r\n\x81\r\n"},
+                  "b\r\n\x81\r\n\x82\r\n"},
+        MergeCase{"WidthAccentsAndPunctuationCount",
+                  {"a\r\n\xA3\xE1\r\n", "e\r\n\xA8\xA6\r\na-b\r\nab\r\na b\r\n"},
+                  // pinyin puts é (A8A6) before e
+                  "a\r\n\xA3\xE1\r\na b\r\na-b\r\nab\r\n\xA8\xA6\r\ne\r\n"}),
+    [](const ::testing::TestParamInfo<MergeCase>& param) { return std::string(param.param.name); });
+
+TEST(MergeFiles, OutputMayBeOneOfTheInputs) {
+    TempDir dir;
+    WriteFile(dir / "a.txt", "b\r\na\r\n");
+    WriteFile(dir / "b.txt", "c\r\nA\r\n");
+    EXPECT_EQ(MergeFiles({dir / "b.txt", dir / "a.txt"}, dir / "a.txt", kChinese), 3);
+    EXPECT_EQ(ReadFile(dir / "a.txt"), "A\r\nb\r\nc\r\n");
+    EXPECT_EQ(ListDir(dir.path()), "a.txt b.txt ");
+}
+
+TEST(MergeFiles, FailedInputStillWritesWhatCameBefore) {
+    TempDir dir;
+    WriteFile(dir / "a.txt", "z\r\ny");
+    WriteFile(dir / "c.txt", "never read\r\n");
+    WriteFile(dir / "out.txt", "old");
+    try {
+        MergeFiles({dir / "a.txt", dir / "gone.txt", dir / "c.txt"}, dir / "out.txt", kChinese);
+        FAIL() << "no error";
+    } catch (const MergeError& error) {
+        EXPECT_EQ(error.file(), dir / "gone.txt");
+        EXPECT_STREQ(error.what(), "无法打开文件：文件或目录不存在");
+        EXPECT_EQ(error.linesWritten(), 2);
+    }
+    EXPECT_EQ(ReadFile(dir / "out.txt"), "y\r\nz\r\n");
+    EXPECT_EQ(ListDir(dir.path()), "a.txt c.txt out.txt ");
+}
+
+TEST(MergeFiles, DirectoryAsInputIsNamed) {
+    TempDir dir;
+    WriteFile(dir / "a.txt", "a");
+    try {
+        MergeFiles({dir / "a.txt", dir.path()}, dir / "out.txt", kChinese);
+        FAIL() << "no error";
+    } catch (const MergeError& error) {
+        EXPECT_EQ(error.file(), dir.path());
+        EXPECT_EQ(error.linesWritten(), 1);
+    }
+    EXPECT_EQ(ReadFile(dir / "out.txt"), "a\r\n");
+}
+
+TEST(MergeFiles, OutputThatCannotBeWrittenIsLeftAlone) {
+    TempDir dir;
+    WriteFile(dir / "a.txt", "a\r\n");
+    ::mkdir((dir / "locked").c_str(), 0755);
+    WriteFile(dir / "locked/out.txt", "old");
+    ::chmod((dir / "locked").c_str(), 0555);
+    WriteFile(dir / "readonly.txt", "old");
+    ::chmod((dir / "readonly.txt").c_str(), 0444);
+    std::vector<std::string> outputs = {dir / "readonly.txt", dir / "missing/out.txt", dir.path()};
+    if (::geteuid() != 0) outputs.push_back(dir / "locked/out.txt");  // root writes anywhere
+    for (const std::string& output : outputs) {
+        try {
+            MergeFiles({dir / "a.txt"}, output, kChinese);
+            ADD_FAILURE() << output << ": no error";
+        } catch (const MergeError& error) {
+            EXPECT_EQ(error.file(), output);
+            EXPECT_FALSE(error.linesWritten());
+        }
+    }
+    EXPECT_EQ(ReadFile(dir / "readonly.txt"), "old");
+    EXPECT_EQ(ListDir(dir / "locked"), "out.txt ");
+    EXPECT_EQ(ListDir(dir.path()), "a.txt locked readonly.txt ");
+}
+
+TEST(MergeFiles, ManyInputsAndBinaryBytes) {
+    TempDir dir;
+    std::vector<std::string> contents;
+    for (int i = 0; i < 1000; ++i) contents.push_back("line" + std::to_string(i % 500) + "\r\n");
+    contents[10] = "\x01\x02\x7f\xff\xfe\x80\r\n";
+    const std::vector<std::string> inputs = WriteInputs(dir, contents);
+    EXPECT_EQ(MergeFiles(inputs, dir / "out.txt", kChinese), 501);
+    EXPECT_NE(ReadFile(dir / "out.txt").find("\x01\x02\x7f\xff\xfe\x80\r\n"), std::string::npos);
+}
+
+// Lines long enough that their sort keys are cut to a prefix, tying on it.
+TEST(MergeText, LinesThatTieOnTheirKeyPrefix) {
+    const std::string common(300, 'q');
+    const std::string joined =
+        common + "b\r\n" + common + "A\r\n" + common + "a\r\n" + common + "\xA3\xE1\r\n" + "q\r\n";
+    std::int64_t count = 0;
+    EXPECT_EQ(MergeText(joined, "zh", &count),
+              "q\r\n" + common + "A\r\n" + common + "\xA3\xE1\r\n" + common + "b\r\n");
+    EXPECT_EQ(count, 4);
+}
+
+// Enough lines for the work to be split over threads, drawn from few
+// characters so that prefixes tie and lines repeat in other letter case;
+// checked against a plain sort that compares whole keys.
+TEST(MergeText, ManyLinesMatchAPlainSortOfWholeKeys) {
+    std::mt19937 random(3);
+    const std::string pieces[] = {"a",        "A",        "b",        " ",   "-",
+                                  "\xA3\xC1", "\xA3\xE1", "\xB0\xA1", "\x81"};
+    std::string joined;
+    for (int i = 0; i < 70000; ++i) {
+        const int length = 1 + static_cast<int>(random() % 14);
+        for (int j = 0; j < length; ++j) joined += pieces[random() % std::size(pieces)];
+        joined += i % 3 == 0 ? "\n" : "\r\n";
+    }
+    std::int64_t count = 0;
+    const std::string merged = MergeText(joined, "zh", &count);
+
+    LineCollator collator("zh");
+    GbkDecoder decoder;
+    LineIdentity identity;
+    struct Keyed {
+        std::string key;
+        std::string line;
+    };
+    std::vector<Keyed> reference;
+    std::set<std::u16string> seen;
+    std::u16string text;
+    for (const std::string& line : SplitLines(joined)) {
+        decoder.DecodeAll(line, GbkDecoder::Form::Identity, text);
+        if (!seen.insert(text).second) continue;
+        decoder.DecodeAll(line, GbkDecoder::Form::Text, text);
+        Keyed keyed{"", line};
+        collator.SortKey(text, keyed.key);
+        reference.push_back(std::move(keyed));
+    }
+    std::stable_sort(reference.begin(), reference.end(), [&](const Keyed& a, const Keyed& b) {
+        if (a.key != b.key) return a.key < b.key;
+        return identity.Compare(a.line, b.line) < 0;
+    });
+    std::string expected;
+    for (const Keyed& keyed : reference) expected += keyed.line + "\r\n";
+    EXPECT_EQ(count, static_cast<std::int64_t>(reference.size()));
+    EXPECT_TRUE(merged == expected);
+}
+
+}  // namespace
+}  // namespace lanxi
