@@ -17,12 +17,13 @@ ROOT="$(cd "$BENCH/.." && pwd)"
 DATA="$BENCH/data"
 OUT="$BENCH/out"
 LANXI="$ROOT/build/release/cli/lanxi"
+# shellcheck source=scan_tree.sh
+. "$BENCH/scan_tree.sh"
 
 RUNS="${BENCH_RUNS:-10}"
 TOP="${BENCH_SCAN_TOP:-20}"
 SUB="${BENCH_SCAN_SUB:-1000}"
 FILES="${BENCH_SCAN_FILES:-10}"
-TREE="$DATA/scan-tree-$TOP-$SUB-$FILES"
 
 log() { echo "bench: $*" >&2; }
 die() { echo "bench: $*" >&2; exit 1; }
@@ -38,22 +39,7 @@ log "building lanxi (release preset)"
 [ -x "$LANXI" ] || die "no $LANXI after the build"
 mkdir -p "$OUT" "$DATA"
 
-if [ ! -f "$TREE/.complete" ]; then
-  log "making $TREE"
-  rm -rf "$TREE"
-  /usr/bin/python3 - "$TREE" "$TOP" "$SUB" "$FILES" <<'PY'
-import os, sys
-tree, top, sub, files = sys.argv[1], *map(int, sys.argv[2:])
-for t in range(top):
-    for s in range(sub):
-        d = os.path.join(tree, f"d{t:02d}", f"s{s:04d}")
-        os.makedirs(d)
-        for f in range(files):
-            with open(os.path.join(d, f"f{f}.dat"), "wb") as out:
-                out.write(b"x")
-open(os.path.join(tree, ".complete"), "wb").close()
-PY
-fi
+TREE="$(ensure_scan_tree "$DATA" "$TOP" "$SUB" "$FILES")"
 
 SAVE="$OUT/scan-save"
 mkdir -p "$SAVE"

@@ -5,9 +5,9 @@
 #include <QUrl>
 #include <QtTest>
 #include <filesystem>
-#include <memory>
 
 #include "TestFiles.h"
+#include "WindowTestSetup.h"
 #include "settings/SettingsFile.h"
 #include "ui/Dialogs.h"
 #include "ui/MainWindowTray.h"
@@ -26,25 +26,16 @@ using lanxi::ui::TForm1;
 class TForm1Test : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TempDir> config_;
+    lanxi::testing::WindowTestSetup setup_;
 
     std::string SettingsFile() const {
-        return *config_ /
+        return setup_.Config() /
                lanxi::SettingsFileName(QCoreApplication::applicationFilePath().toStdString());
     }
 
 private slots:
-    // Each test gets a config directory of its own for the settings file.
-    void init() {
-        Dialogs::Reset();
-        config_ = std::make_unique<TempDir>();
-        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config_->path()));
-    }
-    void cleanup() {
-        // Every window closes through the exit question; answer it.
-        Dialogs::Reset();
-        Dialogs::NextAnswer(Answer::Yes);
-    }
+    void init() { setup_.Init(); }
+    void cleanup() { setup_.Cleanup(); }
 
     void startsWithTheFixedLayout() {
         TForm1 form;
