@@ -24,6 +24,8 @@
 #include "TForm2.h"
 #include "TSelectDirDlg.h"
 #include "TrayMenu.h"
+#include "merge/MergeFiles.h"
+#include "merge/MergeTexts.h"
 #include "run/AtomicFile.h"
 #include "run/DirectoryRun.h"
 #include "run/RunFileList.h"
@@ -198,14 +200,6 @@ void TForm1::BuildLayout() {
     setTabOrder(SpinEdit1->Editor(), Edit2);
     setTabOrder(Edit2, Memo1);
 
-    OpenDialog1 = new QFileDialog(this, QStringLiteral("选择待处理的数据文件"));
-    OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
-    OpenDialog1->setFileMode(QFileDialog::ExistingFiles);
-    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
-    OpenDialog1->setOption(QFileDialog::ReadOnly, false);
-    OpenDialog1->setDefaultSuffix(QStringLiteral("txt"));
-    OpenDialog1->setSizeGripEnabled(true);
-
     connect(SpeedButton2, &QToolButton::clicked, this, [this] { N2Click(); });
     connect(SpeedButton3, &QToolButton::clicked, this, [this] { SpeedButton3Click(); });
     connect(SpeedButton4, &QToolButton::clicked, this, [this] { SpeedButton4Click(); });
@@ -219,6 +213,49 @@ void TForm1::BuildLayout() {
     tray_ = new MainWindowTray(this);
     connect(tray_->PopupMenu1()->N21, &QAction::triggered, this, [this] { N15Click(); });
     connect(tray_->PopupMenu1()->N23, &QAction::triggered, this, [this] { N23Click(); });
+}
+
+// The file dialogs are made when first shown: a Qt file dialog starts
+// reading its folder as soon as it exists, which would cost every start of
+// the program a scan of the working folder.
+QFileDialog& TForm1::OpenDialog1() {
+    if (openDialog1_ == nullptr) {
+        openDialog1_ = new QFileDialog(this, QStringLiteral("选择待处理的数据文件"));
+        openDialog1_->setObjectName(QStringLiteral("OpenDialog1"));
+        openDialog1_->setFileMode(QFileDialog::ExistingFiles);
+        openDialog1_->setAcceptMode(QFileDialog::AcceptOpen);
+        openDialog1_->setOption(QFileDialog::ReadOnly, false);
+        openDialog1_->setDefaultSuffix(QStringLiteral("txt"));
+        openDialog1_->setSizeGripEnabled(true);
+    }
+    return *openDialog1_;
+}
+
+QFileDialog& TForm1::OpenDialog8() {
+    if (openDialog8_ == nullptr) {
+        openDialog8_ = new QFileDialog(this, QStringLiteral("选择待处理的数据文件"));
+        openDialog8_->setObjectName(QStringLiteral("OpenDialog8"));
+        openDialog8_->setFileMode(QFileDialog::ExistingFiles);
+        openDialog8_->setAcceptMode(QFileDialog::AcceptOpen);
+        openDialog8_->setNameFilters(QtFilters(QString::fromUtf8(kTextFilter)));
+        openDialog8_->setDefaultSuffix(QStringLiteral("txt"));
+        openDialog8_->setSizeGripEnabled(true);
+    }
+    return *openDialog8_;
+}
+
+QFileDialog& TForm1::SaveDialog8() {
+    if (saveDialog8_ == nullptr) {
+        saveDialog8_ = new QFileDialog(this, QStringLiteral("合并后的数据文件保存为"));
+        saveDialog8_->setObjectName(QStringLiteral("SaveDialog8"));
+        saveDialog8_->setFileMode(QFileDialog::AnyFile);
+        saveDialog8_->setAcceptMode(QFileDialog::AcceptSave);
+        saveDialog8_->setNameFilters(QtFilters(QString::fromUtf8(kTextFilter)));
+        saveDialog8_->setDefaultSuffix(QStringLiteral("txt"));
+        saveDialog8_->setOption(QFileDialog::DontConfirmOverwrite, false);
+        saveDialog8_->setSizeGripEnabled(true);
+    }
+    return *saveDialog8_;
 }
 
 void TForm1::resizeEvent(QResizeEvent* event) {
@@ -295,12 +332,13 @@ void TForm1::N2Click() {
         QtFilters(QString::fromUtf8(CurrentMode() == ScanMode::Excel ? kExcelFilter : kTextFilter));
     // The dialog keeps the position of the filter last chosen, not its text.
     const int filterIndex = std::max<int>(
-        0, static_cast<int>(OpenDialog1->nameFilters().indexOf(OpenDialog1->selectedNameFilter())));
-    OpenDialog1->setNameFilters(filters);
-    OpenDialog1->selectNameFilter(filters.value(filterIndex, filters.front()));
-    const QStringList chosen = Dialogs::OpenFiles(*OpenDialog1);
+        0,
+        static_cast<int>(OpenDialog1().nameFilters().indexOf(OpenDialog1().selectedNameFilter())));
+    OpenDialog1().setNameFilters(filters);
+    OpenDialog1().selectNameFilter(filters.value(filterIndex, filters.front()));
+    const QStringList chosen = Dialogs::OpenFiles(OpenDialog1());
     if (chosen.isEmpty()) return;
-    OpenDialog1->selectFile(QFileInfo(chosen.front()).fileName());
+    OpenDialog1().selectFile(QFileInfo(chosen.front()).fileName());
     std::vector<std::string> files;
     files.reserve(static_cast<std::size_t>(chosen.size()));
     for (const QString& path : chosen) files.push_back(PathBytes(path));
@@ -348,7 +386,37 @@ void TForm1::SpeedButton3Click() {
     }
     EndWork();
 }
-void TForm1::SpeedButton1Click() {}
+void TForm1::SpeedButton1Click() {
+    if (IsWorking()) return;
+    const QStringList inputs = Dialogs::OpenFiles(OpenDialog8());
+    if (inputs.isEmpty()) return;
+    const QStringList chosen = Dialogs::OpenFiles(SaveDialog8());
+    if (chosen.isEmpty()) return;
+    std::vector<std::string> files;
+    for (const QString& path : inputs) files.push_back(PathBytes(path));
+    const std::string output = PathBytes(chosen.front());
+
+    BeginWork();
+    SetBusyCursor(true);
+    SetPanel(6, texts::kMergeWorking);
+    RepaintNow();
+    QString failure;
+    try {
+        SetPanel(6, texts::kMergeDone + std::to_string(MergeFiles(files, output)));
+    } catch (const MergeError& error) {
+        if (auto written = error.linesWritten()) {
+            SetPanel(6, texts::kMergeDone + std::to_string(*written));
+        }
+        failure = QStringLiteral("%1\n%2").arg(DisplayText(error.file()),
+                                               QString::fromUtf8(error.what()));
+    } catch (const std::exception& error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    // Unlike a failed run, a failed merge gives the cursor back too.
+    SetBusyCursor(false);
+    EndWork();
+    if (!failure.isEmpty()) Dialogs::Error(this, failure);
+}
 
 void TForm1::N15Click() {
     if (Form2 != nullptr) Form2->ShowModal();
@@ -429,6 +497,10 @@ void TForm1::FlushPending() {
     if (foundPending_) {
         StatusBar1->SetPanelText(5, QString::fromStdString(pendingFound_));
         foundPending_ = false;
+    }
+    if (statusPending_) {
+        StatusBar2->showMessage(DisplayText(pendingStatus_));
+        statusPending_ = false;
     }
 }
 
@@ -536,11 +608,19 @@ void TForm1::StoreSettings() {
 }
 
 void TForm1::SetStatusLine(const std::string& text) {
-    StatusBar2->showMessage(DisplayText(text));
+    pendingStatus_ = text;
+    statusPending_ = true;
 }
 
+// A walk handles messages once per directory, but painting the status line
+// for each of them would cost more than the walk itself; the line shows the
+// latest text at most every kStatusLineMs, and at once whenever the window
+// repaints or pauses.
 void TForm1::ProcessMessages() {
-    FlushPending();
+    if (!statusClock_.isValid() || statusClock_.elapsed() >= kStatusLineMs) {
+        FlushPending();
+        statusClock_.start();
+    }
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 

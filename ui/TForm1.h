@@ -108,7 +108,9 @@ public:
     QProgressBar* ProgressBar1;
     QStatusBar* StatusBar2;
     PanelStatusBar* StatusBar1;
-    QFileDialog* OpenDialog1;
+    QFileDialog& OpenDialog1();
+    QFileDialog& OpenDialog8();
+    QFileDialog& SaveDialog8();
 
 signals:
     void WorkingChanged(bool working);
@@ -139,6 +141,13 @@ private:
     QStringList pendingMemo_;
     std::string pendingFound_;
     bool foundPending_ = false;
+    std::string pendingStatus_;
+    bool statusPending_ = false;
+    QElapsedTimer statusClock_;
+    static constexpr int kStatusLineMs = 16;
+    QFileDialog* openDialog1_ = nullptr;
+    QFileDialog* openDialog8_ = nullptr;
+    QFileDialog* saveDialog8_ = nullptr;
     bool busyCursor_ = false;
     int working_ = 0;
     QTimer pauseTimer_;

@@ -256,6 +256,45 @@ private slots:
         QCOMPARE(form.StatusBar2->currentMessage(), QString());  // emptied when the run starts
     }
 
+    void mergeJoinsSortsAndReports() {
+        TempDir in;
+        WriteFile(in / "1.txt", "Beta\r\nalpha\r\nbeta");
+        WriteFile(in / "2.txt", "\nALPHA\ngamma\n");
+        TForm1 form;
+        form.StatusBar1->SetPanelText(5, QStringLiteral("7"));
+        Dialogs::NextFiles(
+            {QString::fromStdString(in / "1.txt"), QString::fromStdString(in / "2.txt")});
+        Dialogs::NextFiles({QString::fromStdString(in / "out.txt")});
+        form.SpeedButton1Click();
+        QCOMPARE(ReadFile(in / "out.txt"), std::string("alpha\r\nBeta\r\ngamma\r\n"));
+        QCOMPARE(form.StatusBar1->PanelText(6), QStringLiteral("文件合并整理完毕！共计：3"));
+        QCOMPARE(form.StatusBar1->PanelText(5), QStringLiteral("7"));  // no other panel
+        QVERIFY(QGuiApplication::overrideCursor() == nullptr);
+
+        // Cancelling either dialog changes nothing.
+        Dialogs::NextFiles({QString::fromStdString(in / "1.txt")});
+        form.SpeedButton1Click();  // the save dialog is cancelled
+        QCOMPARE(form.StatusBar1->PanelText(6), QStringLiteral("文件合并整理完毕！共计：3"));
+    }
+
+    void mergeFailureNamesTheFileAndGivesTheCursorBack() {
+        TempDir in;
+        WriteFile(in / "1.txt", "kept\r\n");
+        TForm1 form;
+        Dialogs::NextFiles(
+            {QString::fromStdString(in / "1.txt"), QString::fromStdString(in / "gone.txt")});
+        Dialogs::NextFiles({QString::fromStdString(in / "out.txt")});
+        form.SpeedButton1Click();
+        // The inputs before the failed one are still merged.
+        QCOMPARE(ReadFile(in / "out.txt"), std::string("kept\r\n"));
+        QCOMPARE(form.StatusBar1->PanelText(6), QStringLiteral("文件合并整理完毕！共计：1"));
+        const QStringList shown = Dialogs::TakeShownTexts();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0].contains(QString::fromStdString(in / "gone.txt")), qPrintable(shown[0]));
+        QVERIFY(QGuiApplication::overrideCursor() == nullptr);
+        QVERIFY(form.SpeedButton1->isEnabled());
+    }
+
     void settingsRoundTrip() {
         {
             TForm1 form;  // no settings file yet: the defaults
