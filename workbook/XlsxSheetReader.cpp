@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "CellValue.h"
+#include "CopiedField.h"
 #include "Limits.h"
 #include "OoxmlText.h"
 #include "SharedStrings.h"
@@ -43,6 +44,20 @@ bool ParseCellReference(std::string_view reference, std::uint32_t& row, std::uin
     }
     column = letters - 1;
     row = static_cast<std::uint32_t>(number - 1);
+    return true;
+}
+
+// Whether General shows `text` as it is: an integer of at most 11 digits,
+// written without a leading zero ("-0" shows as "0").
+bool IsShortInteger(std::string_view text) {
+    const std::size_t sign = !text.empty() && text.front() == '-' ? 1 : 0;
+    const std::size_t digits = text.size() - sign;
+    if (digits == 0 || digits > 11 || (text[sign] == '0' && (digits > 1 || sign == 1))) {
+        return false;
+    }
+    for (std::size_t i = sign; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') return false;
+    }
     return true;
 }
 
@@ -160,7 +175,8 @@ void XlsxSheetReader::Text(std::string_view text) {
 }
 
 void XlsxSheetReader::EndCell() {
-    CellValue cell;
+    const NumberFormat& format = styles_.ForStyle(cellStyle_);
+    display_.clear();
     switch (cellType_) {
         case Type::Shared: {
             std::uint64_t index = 0;
@@ -168,25 +184,27 @@ void XlsxSheetReader::EndCell() {
             if (!ParseIndex(value_, UINT64_MAX / 10, index)) {
                 throw WorkbookError("共享字符串索引无效：" + value_.substr(0, 20));
             }
-            cell.text = strings_[index];
+            const std::string_view text = strings_[index];
+            if (format.ShowsTextAsIs()) return AddSharedString(index, text);
+            format.AppendText(text, display_);
             break;
         }
         case Type::Inline:
         case Type::Formula:
         case Type::Date:
             DecodeOoxmlEscapes(value_);
-            cell.text = std::move(value_);
+            format.AppendText(value_, display_);
             break;
         case Type::Boolean:
-            cell.kind = CellKind::Boolean;
+        case Type::Error: {
+            CellValue cell;
+            cell.kind = cellType_ == Type::Boolean ? CellKind::Boolean : CellKind::Error;
             cell.boolean = value_ == "1" || value_ == "true";
+            if (cellType_ == Type::Error) cell.text = value_;
+            format.Append(cell, date1904_, display_);
             break;
-        case Type::Error:
-            cell.kind = CellKind::Error;
-            cell.text = std::move(value_);
-            break;
+        }
         case Type::Number: {
-            cell.kind = CellKind::Number;
             std::string_view text = value_;
             while (!text.empty() && std::strchr(" \t\r\n", text.front()) != nullptr) {
                 text.remove_prefix(1);
@@ -195,18 +213,41 @@ void XlsxSheetReader::EndCell() {
                 text.remove_suffix(1);
             }
             if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+            if (text.empty()) return;  // <v/>: no value
+            // Most numbers of a sheet: its text is what General shows.
+            if (format.IsGeneral() && IsShortInteger(text)) {
+                return out_.AddField(cellRow_, cellColumn_, text);
+            }
+            CellValue cell;
+            cell.kind = CellKind::Number;
             const auto [end, error] =
                 std::from_chars(text.data(), text.data() + text.size(), cell.number);
-            if (text.empty()) return;  // <v/>: no value
             if (error != std::errc() || end != text.data() + text.size()) {
                 throw WorkbookError("单元格的数值无效：" + value_.substr(0, 20));
             }
+            format.Append(cell, date1904_, display_);
             break;
         }
     }
-    display_.clear();
-    styles_.ForStyle(cellStyle_).Append(cell, date1904_, display_);
     out_.Add(cellRow_, cellColumn_, display_);
+}
+
+void XlsxSheetReader::AddSharedString(std::size_t index, std::string_view text) {
+    if (sharedFields_.empty()) sharedFields_.resize(strings_.size());
+    SharedField& field = sharedFields_[index];
+    if (field.state == SharedField::State::Unknown) {
+        if (IsPlainField(text)) {
+            field.state = SharedField::State::Plain;
+        } else {
+            field.state = SharedField::State::Made;
+            field.offset = fields_.size();
+            AppendCopiedField(text, out_.encoder(), fields_);
+            field.length = static_cast<std::uint32_t>(fields_.size() - field.offset);
+        }
+    }
+    if (field.state == SharedField::State::Plain) return out_.AddField(cellRow_, cellColumn_, text);
+    out_.AddField(cellRow_, cellColumn_,
+                  std::string_view(fields_).substr(field.offset, field.length));
 }
 
 }  // namespace lanxi::workbook

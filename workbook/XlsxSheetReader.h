@@ -1,5 +1,7 @@
 // Streams one worksheet part of an .xlsx into a UsedRangeText, cell by cell,
-// without holding the document: memory stays that of the collected text.
+// without holding the document: memory stays that of the collected text,
+// plus the code page 936 form of the shared strings it uses that are not
+// plain ASCII (made once each, as most recur).
 //
 // Reads <c> in <row> in <sheetData>: t="s" (shared string), "inlineStr",
 // "str" (a formula's cached text; formulas are never recalculated), "b",
@@ -8,7 +10,10 @@
 // the one before. Cells without <v> (or <is>) have no value.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "XmlStream.h"
 
@@ -32,6 +37,15 @@ private:
 
     void StartCell(const char** attributes);
     void EndCell();
+    void AddSharedString(std::size_t index, std::string_view text);
+
+    // A shared string's field, made at its first use: most recur.
+    struct SharedField {
+        enum class State : std::uint8_t { Unknown, Plain, Made };
+        std::uint64_t offset = 0;
+        std::uint32_t length = 0;  // below 4 GiB: the table's part is below 1 GiB
+        State state = State::Unknown;
+    };
 
     const SharedStrings& strings_;
     StyleFormats& styles_;
@@ -53,6 +67,8 @@ private:
     bool hasValue_ = false;
     std::string value_;
     std::string display_;
+    std::vector<SharedField> sharedFields_;
+    std::string fields_;  // the shared strings' fields that are not the text itself
 };
 
 }  // namespace lanxi::workbook

@@ -103,7 +103,24 @@ INSTANTIATE_TEST_SUITE_P(
                   "<x:c r=\"Z1\" s=\"0\"><x:v/></x:c></x:row><x:row r=\"9\"><x:c r=\"C9\" "
                   "s=\"0\"/></x:row>",
                   "", "7\r\n"},
-        SheetCase{"EmptySheet", "", "", "\r\n"}),
+        SheetCase{"EmptySheet", "", "", "\r\n"},
+        // Integers that General shows as written skip the formatter; the
+        // others must still go through it.
+        SheetCase{"IntegersUnderGeneral",
+                  "<x:row><x:c><x:v>12345678901</x:v></x:c><x:c><x:v>-12345678901</x:v></x:c>"
+                  "<x:c><x:v>123456789012</x:v></x:c><x:c><x:v>-0</x:v></x:c>"
+                  "<x:c><x:v>007</x:v></x:c><x:c><x:v> +42 </x:v></x:c><x:c><x:v>0</x:v></x:c>"
+                  "<x:c><x:v>1e3</x:v></x:c></x:row>",
+                  "", "12345678901\t-12345678901\t1.23457E+11\t0\t7\t42\t0\t1000\r\n"},
+        // A shared string's field is made once and reused: the quoted and
+        // the Chinese ones must come out the same every time.
+        SheetCase{"RecurringSharedStrings",
+                  "<x:row><x:c t=\"s\"><x:v>0</x:v></x:c><x:c t=\"s\"><x:v>1</x:v></x:c>"
+                  "<x:c t=\"s\"><x:v>2</x:v></x:c></x:row>"
+                  "<x:row><x:c t=\"s\"><x:v>2</x:v></x:c><x:c t=\"s\"><x:v>1</x:v></x:c>"
+                  "<x:c t=\"s\"><x:v>0</x:v></x:c></x:row>",
+                  "<si><t>a\"b</t></si><si><t>中</t></si><si><t>plain</t></si>",
+                  "\"a\"\"b\"\t\xD6\xD0\tplain\r\nplain\t\xD6\xD0\t\"a\"\"b\"\r\n"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // A package laid out as other writers do: absolute targets, a sheet part not
