@@ -1,8 +1,12 @@
 #include "XlsxWorkbook.h"
 
+#include <exception>
+
+#include "CellPipeline.h"
 #include "Limits.h"
 #include "Relationships.h"
 #include "UsedRangeText.h"
+#include "XlsxCellDisplay.h"
 #include "XlsxSheetReader.h"
 #include "XmlStream.h"
 
@@ -125,10 +129,21 @@ std::string XlsxWorkbook::UsedRangeText(std::size_t index) {
     workbook::UsedRangeText text;
     // A sheet's text is commonly under half its XML.
     text.ReserveText(package_.ClaimedSize(worksheets_[index]) / 2);
-    XlsxSheetReader reader(*strings_, *styles_, date1904_, text);
-    XmlStream stream(reader, "工作表");
-    package_.Stream(worksheets_[index], kSheetPartLimit, "工作表", stream);
-    stream.Finish();
+    XlsxCellDisplay display(*strings_, *styles_, date1904_, text);
+    CellPipeline pipeline([&display](const XlsxCellBatch& batch) { display.Show(batch); });
+    XlsxSheetReader reader(pipeline);
+    std::exception_ptr readError;
+    try {
+        XmlStream stream(reader, "工作表");
+        package_.Stream(worksheets_[index], kSheetPartLimit, "工作表", stream);
+        stream.Finish();
+    } catch (...) {
+        readError = std::current_exception();
+    }
+    // The cells read before a fault in the XML come first in the sheet: an
+    // error among them is the one to report.
+    reader.Finish();
+    if (readError) std::rethrow_exception(readError);
     return text.Finish();
 }
 
