@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cstring>
 
-#include "CellPipeline.h"
 #include "Limits.h"
 #include "WorkbookFile.h"
 #include "XlsxIndex.h"

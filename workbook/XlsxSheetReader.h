@@ -1,5 +1,6 @@
-// Streams one worksheet part of an .xlsx into batches of raw cells for a
-// CellPipeline, without holding the document: memory stays a few batches.
+// Streams one worksheet part of an .xlsx into batches of raw cells for the
+// thread that shows them, without holding the document: memory stays a few
+// batches.
 //
 // Reads <c> in <row> in <sheetData>: t="s" (shared string), "inlineStr",
 // "str" (a formula's cached text; formulas are never recalculated), "b",
@@ -13,12 +14,13 @@
 #include <cstdint>
 #include <string_view>
 
+#include "BatchPipeline.h"
 #include "XlsxCellBatch.h"
 #include "XmlStream.h"
 
 namespace lanxi::workbook {
 
-class CellPipeline;
+using CellPipeline = BatchPipeline<XlsxCellBatch>;
 
 class XlsxSheetReader : public XmlHandler {
 public:

@@ -2,8 +2,8 @@
 
 #include <exception>
 
-#include "CellPipeline.h"
 #include "Limits.h"
+#include "PartChunkPipe.h"
 #include "Relationships.h"
 #include "UsedRangeText.h"
 #include "XlsxCellDisplay.h"
@@ -130,20 +130,31 @@ std::string XlsxWorkbook::UsedRangeText(std::size_t index) {
     // A sheet's text is commonly under half its XML.
     text.ReserveText(package_.ClaimedSize(worksheets_[index]) / 2);
     XlsxCellDisplay display(*strings_, *styles_, date1904_, text);
-    CellPipeline pipeline([&display](const XlsxCellBatch& batch) { display.Show(batch); });
-    XlsxSheetReader reader(pipeline);
-    std::exception_ptr readError;
-    try {
-        XmlStream stream(reader, "工作表");
-        package_.Stream(worksheets_[index], kSheetPartLimit, "工作表", stream);
-        stream.Finish();
-    } catch (...) {
-        readError = std::current_exception();
+    CellPipeline cells([&display](const XlsxCellBatch& batch) { display.Show(batch); });
+    XlsxSheetReader reader(cells);
+    XmlStream stream(reader, "工作表");
+    // Three threads: this one inflates, one parses, one shows the cells.
+    // Faults are reported in the order they stand in the sheet: a cell's
+    // before a fault in the XML after it, that before damage further on.
+    std::exception_ptr inflateError;
+    std::exception_ptr parseError;
+    {
+        PartChunkPipe chunks(stream);
+        try {
+            package_.Stream(worksheets_[index], kSheetPartLimit, "工作表", chunks);
+        } catch (...) {
+            inflateError = std::current_exception();
+        }
+        try {
+            chunks.Finish();
+            if (!inflateError) stream.Finish();
+        } catch (...) {
+            parseError = std::current_exception();
+        }
     }
-    // The cells read before a fault in the XML come first in the sheet: an
-    // error among them is the one to report.
     reader.Finish();
-    if (readError) std::rethrow_exception(readError);
+    if (parseError) std::rethrow_exception(parseError);
+    if (inflateError) std::rethrow_exception(inflateError);
     return text.Finish();
 }
 
