@@ -6,9 +6,9 @@
 #   bench/excel.sh
 #
 # Environment: EXCEL_ROWS (default 50000), BENCH_RUNS (default 5).
-# Uses `lanxi excel` when the command is built; until then the reader alone,
-# through bench/sheet_text.cpp. Results go to bench/out/excel.txt and
-# bench/out/excel.md (hyperfine).
+# Times the whole command, `lanxi excel --out DIR book.xlsx`: opening the
+# workbook, its shared strings and styles, the sheet, and saving the text.
+# Results go to bench/out/excel.txt and bench/out/excel.md (hyperfine).
 set -euo pipefail
 
 BENCH="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -48,8 +48,8 @@ install_missing() {
 install_missing xlsx2csv hyperfine time unzip libxlsxwriter-dev g++ cmake ninja-build pkg-config
 
 mkdir -p "$WORK"
-log "building the release preset"
-(cd "$ROOT" && cmake --preset release >&2 && cmake --build --preset release >&2)
+log "building lanxi (release preset)"
+(cd "$ROOT" && cmake --preset release >&2 && cmake --build --preset release -j2 --target lanxi >&2)
 
 if [ ! -x "$OUT/make_book" ] || [ "$BENCH/make_book.cpp" -nt "$OUT/make_book" ]; then
   log "building make_book"
@@ -62,36 +62,50 @@ if [ ! -f "$BOOK" ] || [ "$OUT/make_book" -nt "$BOOK" ] || [ "$(cat "$WORK/rows"
   echo "$ROWS" >"$WORK/rows"
 fi
 
-# The command under test: `lanxi excel` once it exists, else the reader driver.
-if [ -x "$LANXI" ] && "$LANXI" excel --out "$WORK" --interval 10 "$BOOK" >/dev/null 2>&1; then
-  OURS="$LANXI excel --out $WORK --interval 10 $BOOK"
-  OURS_NAME="lanxi excel"
-else
-  log "lanxi excel is not available: timing the reader through sheet_text"
-  # shellcheck disable=SC2046
-  g++ -O2 -std=c++20 -I"$ROOT" -o "$OUT/sheet_text" "$BENCH/sheet_text.cpp" \
-    "$ROOT/build/release/extract/liblanxi_engine.a" $(pkg-config --libs libzip expat libgsf-1 icu-uc)
-  OURS="$OUT/sheet_text $BOOK $WORK/book.txt"
-  OURS_NAME="sheet_text (reader)"
-fi
+SAVE="$WORK/saved"
+mkdir -p "$SAVE"
+OURS="$LANXI excel --out $SAVE $BOOK"
+OURS_NAME="lanxi excel"
+"$LANXI" excel --out "$SAVE" "$BOOK" >/dev/null || die "lanxi excel failed on $BOOK"
 FLOOR="unzip -p $BOOK xl/worksheets/sheet1.xml > /dev/null"
 XLSX2CSV="xlsx2csv $BOOK > /dev/null"
 
 cat "$BOOK" >/dev/null
 hyperfine --warmup 1 --runs "$RUNS" --time-unit millisecond --export-markdown "$OUT/excel.md" \
+  --export-json "$OUT/excel.json" \
   -n "$OURS_NAME" "$OURS" -n "xlsx2csv" "$XLSX2CSV" -n "unzip floor" "$FLOOR" >&2
 
-peak() { /usr/bin/time -f %M sh -c "$1" 2>&1 >/dev/null | tail -1; }
+peak() {
+  /usr/bin/time -v -o "$WORK/time.txt" sh -c "$1" >/dev/null 2>&1
+  awk -F': *' '/Maximum resident set size/ { print $2 }' "$WORK/time.txt"
+}
+part_size() { unzip -l "$BOOK" "$1" | awk 'NR == 4 { print $1 }'; }
+# Mean wall-clock and CPU (user + system) milliseconds of a command. On a
+# loaded machine the CPU time is the steadier figure of the two.
 mean() {
-  awk -F'|' -v name="$1" 'index($2, name) { gsub(/ /, "", $3); split($3, a, "±"); print a[1] }' "$OUT/excel.md"
+  /usr/bin/python3 - "$OUT/excel.json" "$1" "$2" <<'PY'
+import json, sys
+runs = {r["command"]: r for r in json.load(open(sys.argv[1]))["results"]}
+r = runs[sys.argv[2]]
+print("%.0f" % (1000 * (r["mean"] if sys.argv[3] == "wall" else r["user"] + r["system"])))
+PY
 }
 {
   echo "workbook: $ROWS rows x 20 columns, $(stat -c %s "$BOOK") bytes, sheet XML" \
-    "$(unzip -l "$BOOK" xl/worksheets/sheet1.xml | awk 'NR == 4 { print $1 }') bytes"
-  printf '%-22s %12s %14s\n' command "mean ms" "peak RSS KB"
-  printf '%-22s %12s %14s\n' "$OURS_NAME" "$(mean "$OURS_NAME")" "$(peak "$OURS")"
-  printf '%-22s %12s %14s\n' xlsx2csv "$(mean xlsx2csv)" "$(peak "$XLSX2CSV")"
-  printf '%-22s %12s %14s\n' "unzip floor" "$(mean "unzip floor")" "$(peak "$FLOOR")"
-  awk -v ours="$(mean "$OURS_NAME")" -v other="$(mean xlsx2csv)" -v floor="$(mean "unzip floor")" \
-    'BEGIN { printf "xlsx2csv / ours: %.1fx (target >= 10x); ours / floor: %.1fx (target <= 3x)\n", other / ours, ours / floor }'
+    "$(part_size xl/worksheets/sheet1.xml) bytes, shared strings $(part_size xl/sharedStrings.xml) bytes," \
+    "text saved $(stat -c %s "$SAVE/book.txt") bytes"
+  printf '%-14s %12s %12s %14s\n' command "mean ms" "CPU ms" "peak RSS KB"
+  for name in "$OURS_NAME" xlsx2csv "unzip floor"; do
+    case "$name" in
+      xlsx2csv) command="$XLSX2CSV" ;;
+      "unzip floor") command="$FLOOR" ;;
+      *) command="$OURS" ;;
+    esac
+    printf '%-14s %12s %12s %14s\n' "$name" "$(mean "$name" wall)" "$(mean "$name" cpu)" "$(peak "$command")"
+  done
+  for kind in wall cpu; do
+    awk -v kind="$kind" -v ours="$(mean "$OURS_NAME" "$kind")" -v other="$(mean xlsx2csv "$kind")" \
+      -v floor="$(mean "unzip floor" "$kind")" \
+      'BEGIN { printf "%-4s xlsx2csv / ours: %.1fx (target >= 10x); ours / floor: %.1fx (target <= 3x)\n", kind, other / ours, ours / floor }'
+  done
 } | tee "$OUT/excel.txt"

@@ -1,28 +1,62 @@
 #include "DecimalDigits.h"
 
+#include <algorithm>
 #include <charconv>
+#include <limits>
 
 namespace lanxi::workbook {
+
+namespace {
+
+// Reads "d.ddde+XX" (to_chars' scientific form) into its digits and the
+// exponent of the first digit; returns how many digits there are.
+int ReadScientific(const char* text, const char* end, char* digits, int room, int& exponent) {
+    int n = 0;
+    const char* p = text;
+    for (; p != end && *p != 'e'; ++p) {
+        if (*p >= '0' && *p <= '9' && n < room) digits[n++] = *p;
+    }
+    // The text has no terminating zero: read the exponent up to `end`.
+    exponent = 0;
+    const bool negative = p + 1 != end && p[1] == '-';
+    for (p += 2; p < end; ++p) exponent = exponent * 10 + (*p - '0');
+    if (negative) exponent = -exponent;
+    return n;
+}
+
+}  // namespace
 
 DecimalDigits DecimalDigits::Of(double value) {
     DecimalDigits result;
     if (!(value > 0)) return result;
-    // "d.dddddddddddddde+XXX": the first digit, then kPrecision - 1 more.
+    // The shortest text that reads back as `value` is quick to make, and
+    // rounding it to 15 digits rounds `value` itself: a 15-digit midpoint
+    // between the two would be a shorter or nearer text of the same value.
+    // Only a shortest text that is itself such a midpoint (16 digits ending
+    // in 5) leaves the direction to the value's exact digits, and so do
+    // subnormal values, too coarse for the argument (5e-324 is 4.94e-324).
     char text[40];
-    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific,
-                                   kPrecision - 1)
-                         .ptr;
-    int n = 0;
-    const char* p = text;
-    for (; p != end && *p != 'e'; ++p) {
-        if (*p >= '0' && *p <= '9') result.digits_[n++] = *p;
-    }
-    result.count_ = n;
-    // The text has no terminating zero: read the exponent up to `end`.
+    char digits[24];
     int exponent = 0;
-    const bool negative = p + 1 != end && p[1] == '-';
-    for (p += 2; p < end; ++p) exponent = exponent * 10 + (*p - '0');
-    result.point_ = (negative ? -exponent : exponent) + 1;
+    const char* end =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::scientific).ptr;
+    const int n = ReadScientific(text, end, digits, static_cast<int>(sizeof digits), exponent);
+    if ((n == kPrecision + 1 && digits[kPrecision] == '5') ||
+        value < std::numeric_limits<double>::min()) {
+        // "d.dddddddddddddde+XXX": the first digit, then kPrecision - 1 more,
+        // rounded from the exact binary value.
+        end = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific,
+                            kPrecision - 1)
+                  .ptr;
+        result.count_ = ReadScientific(text, end, result.digits_, kPrecision, exponent);
+        result.point_ = exponent + 1;
+        result.TrimTrailingZeros();
+        return result;
+    }
+    result.count_ = std::min(n, kPrecision + 1);
+    std::copy(digits, digits + result.count_, result.digits_);
+    result.point_ = exponent + 1;
+    result.RoundAt(kPrecision);
     result.TrimTrailingZeros();
     return result;
 }

@@ -83,7 +83,7 @@ Choice ChooseSection(const NumberFormat::Parsed& format, double value) {
 }
 
 void AppendLiteralSection(const NumberFormat::Parsed& format, const FormatSection& section,
-                          double magnitude, const std::string* text, std::string& out) {
+                          double magnitude, const std::string_view* text, std::string& out) {
     for (const auto& token : section.tokens) {
         if (AppendFixedText(format, token, out)) continue;
         if (token.kind == TokenKind::Text) {
@@ -144,7 +144,7 @@ void AppendNumber(const NumberFormat::Parsed* format, double value, bool date190
     }
 }
 
-void AppendText(const NumberFormat::Parsed* format, const std::string& text, std::string& out) {
+void AppendTextCell(const NumberFormat::Parsed* format, std::string_view text, std::string& out) {
     const FormatSection* section = format != nullptr ? TextSection(*format) : nullptr;
     if (section == nullptr) {
         out += text;
@@ -167,6 +167,14 @@ NumberFormat::NumberFormat(std::string_view code) {
     parsed_ = ParseFormatCode(code);
 }
 
+bool NumberFormat::ShowsTextAsIs() const {
+    return parsed_ == nullptr || TextSection(*parsed_) == nullptr;
+}
+
+void NumberFormat::AppendText(std::string_view text, std::string& out) const {
+    AppendTextCell(parsed_.get(), text, out);
+}
+
 NumberFormat NumberFormat::BuiltIn(int id) {
     return NumberFormat(BuiltInFormatCode(id));
 }
@@ -180,7 +188,7 @@ void NumberFormat::Append(const CellValue& cell, bool date1904, std::string& out
             out += cell.boolean ? "TRUE" : "FALSE";
             return;
         case CellKind::Text:
-            AppendText(parsed_.get(), cell.text, out);
+            AppendTextCell(parsed_.get(), cell.text, out);
             return;
         case CellKind::Error:
             out += cell.text;

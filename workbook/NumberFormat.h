@@ -36,6 +36,12 @@ public:
     // workbook's date system.
     void Append(const CellValue& cell, bool date1904, std::string& out) const;
 
+    // A text cell's displayed text, as Append gives it for CellKind::Text.
+    void AppendText(std::string_view text, std::string& out) const;
+    // Whether text cells show as they are (no section for text).
+    bool ShowsTextAsIs() const;
+    bool IsGeneral() const { return parsed_ == nullptr; }
+
     std::string Display(const CellValue& cell, bool date1904 = false) const {
         std::string out;
         Append(cell, date1904, out);

@@ -1,9 +1,9 @@
 #include "UsedRangeText.h"
 
 #include <algorithm>
-#include <numeric>
 
-#include "CodePage936.h"
+#include "CopiedField.h"
+#include "ScatteredCells.h"
 #include "WorkbookFile.h"
 
 namespace lanxi::workbook {
@@ -11,14 +11,8 @@ namespace lanxi::workbook {
 namespace {
 
 constexpr std::uint64_t kPositionBits = 14;
-
-std::uint64_t PositionOf(std::uint64_t cell, int lengthBits) {
-    return cell >> lengthBits;
-}
-
-void AppendTabs(std::string& out, std::uint64_t count) {
-    out.append(count, '\t');
-}
+// ScatteredCells keeps a field's length in 30 bits.
+constexpr std::uint64_t kLongestField = (std::uint64_t{1} << 30) - 1;
 
 std::string LimitReason(std::uint64_t limit) {
     return "工作表已用区域的文本超过 " + std::to_string(limit / kMiB) + " MiB 上限";
@@ -27,116 +21,173 @@ std::string LimitReason(std::uint64_t limit) {
 }  // namespace
 
 UsedRangeText::UsedRangeText(std::uint64_t textLimit, std::uint64_t cellLimit)
-    : textLimit_(textLimit), cellLimit_(cellLimit) {}
+    : textLimit_(std::min<std::uint64_t>(textLimit, UINT32_MAX)),
+      cellLimit_(cellLimit),
+      encoder_(std::make_unique<CodePage936Encoder>()) {}
+
+UsedRangeText::~UsedRangeText() = default;
+UsedRangeText::UsedRangeText(UsedRangeText&&) noexcept = default;
+UsedRangeText& UsedRangeText::operator=(UsedRangeText&&) noexcept = default;
 
 void UsedRangeText::ReserveText(std::uint64_t bytes) {
     // The hint comes from the file and may be a lie: never reserve more than
     // a modest amount on its word; larger texts grow as they arrive.
     constexpr std::uint64_t kMostReserved = 128 * kMiB;
-    texts_.reserve(std::min({bytes, textLimit_, kMostReserved}));
+    text_.reserve(std::min({bytes, textLimit_, kMostReserved}));
 }
 
 std::uint64_t UsedRangeText::ProjectedSize() const {
-    if (cells_.empty()) return 2;
+    if (cellCount_ == 0) return 2;
     const std::uint64_t rows = lastRow_ - firstRow_ + 1;
     const std::uint64_t columns = lastColumn_ - firstColumn_ + 1;
     // Tabs between the fields of every row, CR LF after each.
-    return texts_.size() + rows * (columns - 1 + 2);
+    return fieldBytes_ + rows * (columns - 1 + 2);
 }
 
 void UsedRangeText::Add(std::uint32_t row, std::uint32_t column, std::string_view utf8) {
+    if (Place(row, column)) {
+        const std::size_t start = text_.size();
+        AppendCopiedField(utf8, *encoder_, text_);
+        Placed(text_.size() - start);
+    } else {
+        field_.clear();
+        AppendCopiedField(utf8, *encoder_, field_);
+        Placed(field_.size());
+        scattered_->Add(row, column, field_);
+    }
+}
+
+void UsedRangeText::AddField(std::uint32_t row, std::uint32_t column, std::string_view field) {
+    if (Place(row, column)) {
+        text_.append(field);
+        Placed(field.size());
+    } else {
+        Placed(field.size());
+        scattered_->Add(row, column, field);
+    }
+}
+
+bool UsedRangeText::Place(std::uint32_t row, std::uint32_t column) {
     if (row >= kMaxRows || column >= kMaxColumns) throw WorkbookError("单元格位置超出工作表范围");
-    if (cells_.size() >= cellLimit_) {
+    if (cellCount_ >= cellLimit_) {
         throw WorkbookError("工作表的单元格超过 " + std::to_string(cellLimit_) + " 个上限");
     }
-    const std::size_t start = texts_.size();
-    if (utf8.find_first_of("\t\r\n\"") == std::string_view::npos) {
-        texts_.append(utf8);
-    } else {
-        texts_ += '"';
-        for (char c : utf8) {
-            if (c == '"') texts_ += '"';
-            texts_ += c;
-        }
-        texts_ += '"';
-    }
-    const std::uint64_t length = texts_.size() - start;
     const std::uint64_t position = std::uint64_t{row} << kPositionBits | column;
-    if (!cells_.empty() && position <= PositionOf(cells_.back(), kLengthBits)) ordered_ = false;
+    if (!scattered_ && cellCount_ > 0 && position <= lastPosition_) Scatter();
     firstRow_ = std::min(firstRow_, row);
     lastRow_ = std::max(lastRow_, row);
     firstColumn_ = std::min(firstColumn_, column);
     lastColumn_ = std::max(lastColumn_, column);
-    cells_.push_back(position << kLengthBits | length);
-    if (length >= (std::uint64_t{1} << kLengthBits) || ProjectedSize() > textLimit_) {
+    ++cellCount_;
+    // Checked before laying out anything: a far cell must not make gigabytes of tabs.
+    if (ProjectedSize() > textLimit_) throw WorkbookError(LimitReason(textLimit_));
+    if (scattered_) return false;
+
+    if (cellCount_ == 1) {
+        base_ = column;
+    } else if (row != openRow_) {
+        CloseRow();
+        for (std::uint32_t empty = openRow_ + 1; empty < row; ++empty) {
+            text_.append(lastColumn_ - base_, '\t');
+            text_ += "\r\n";
+        }
+        if (row > openRow_ + 1) narrowestPad_ = std::min(narrowestPad_, lastColumn_);
+        // A row starting left of the first cell cannot be laid out yet: it
+        // is laid out again at the end.
+        if (column > base_) text_.append(column - base_, '\t');
+    } else {
+        text_.append(column - column_, '\t');
+    }
+    if (cellCount_ == 1 || row != openRow_) {
+        openRow_ = row;
+        rowStart_ = text_.size();
+        rowFirstColumn_ = column;
+    }
+    column_ = column;
+    lastPosition_ = position;
+    return true;
+}
+
+void UsedRangeText::Placed(std::uint64_t fieldSize) {
+    fieldBytes_ += fieldSize;
+    if (fieldSize > kLongestField || ProjectedSize() > textLimit_) {
         throw WorkbookError(LimitReason(textLimit_));
     }
 }
 
-std::string UsedRangeText::Finish() {
-    std::vector<std::uint64_t> keys;
-    std::vector<std::uint64_t> offsets;
-    if (!ordered_) {
-        // Rare: cells out of order or given twice. Sort positions with their
-        // arrival order so that the last text of a position wins.
-        offsets.resize(cells_.size());
-        std::uint64_t offset = 0;
-        for (std::size_t i = 0; i < cells_.size(); ++i) {
-            offsets[i] = offset;
-            offset += cells_[i] & ((std::uint64_t{1} << kLengthBits) - 1);
-        }
-        std::vector<std::uint32_t> order(cells_.size());
-        std::iota(order.begin(), order.end(), 0);
-        std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-            return PositionOf(cells_[a], kLengthBits) < PositionOf(cells_[b], kLengthBits);
-        });
-        std::vector<std::uint64_t> sortedCells, sortedOffsets;
-        for (std::size_t i = 0; i < order.size(); ++i) {
-            const bool overwritten =
-                i + 1 < order.size() && PositionOf(cells_[order[i]], kLengthBits) ==
-                                            PositionOf(cells_[order[i + 1]], kLengthBits);
-            if (overwritten) continue;
-            sortedCells.push_back(cells_[order[i]]);
-            sortedOffsets.push_back(offsets[order[i]]);
-        }
-        cells_.swap(sortedCells);
-        offsets.swap(sortedOffsets);
-    }
-    std::string text = Lay(cells_, offsets);
-    *this = UsedRangeText(textLimit_, cellLimit_);
-    return text;
+void UsedRangeText::CloseRow() {
+    rows_.push_back(Row{rowStart_, static_cast<std::uint32_t>(text_.size() - rowStart_), openRow_,
+                        static_cast<std::uint16_t>(rowFirstColumn_),
+                        static_cast<std::uint16_t>(column_)});
+    text_.append(lastColumn_ - column_, '\t');
+    text_ += "\r\n";
+    narrowestPad_ = std::min(narrowestPad_, lastColumn_);
 }
 
-std::string UsedRangeText::Lay(const std::vector<std::uint64_t>& cells,
-                               const std::vector<std::uint64_t>& offsets) {
-    if (cells.empty()) return "\r\n";
-    CodePage936Encoder encoder;
+void UsedRangeText::Scatter() {
+    CloseRow();
+    scattered_ = std::make_unique<ScatteredCells>();
+    // Split the laid-out rows into their fields again. Empty fields are
+    // left out: they lay out as no cell does, and the range's bounds are
+    // already known.
+    for (const Row& laid : rows_) {
+        const std::string_view row(text_.data() + laid.start, laid.length);
+        std::uint32_t column = laid.firstColumn;
+        std::size_t at = 0;
+        for (;;) {
+            std::size_t end = at;
+            if (at < row.size() && row[at] == '"') {
+                for (end = at + 1;; end += 2) {
+                    end = row.find('"', end);
+                    if (end == std::string_view::npos || end + 1 >= row.size() ||
+                        row[end + 1] != '"') {
+                        break;
+                    }
+                }
+                end = end == std::string_view::npos ? row.size() : end + 1;
+            } else {
+                end = std::min(row.find('\t', at), row.size());
+            }
+            if (end > at) scattered_->Add(laid.row, column, row.substr(at, end - at));
+            if (end >= row.size()) break;
+            at = end + 1;
+            ++column;
+        }
+    }
+    text_ = std::string();
+    rows_ = std::vector<Row>();
+}
+
+std::string UsedRangeText::LayAgain() {
     std::string out;
     out.reserve(ProjectedSize());
-    std::string row;
-    std::size_t next = 0;
-    std::uint64_t sequentialOffset = 0;
-    const std::uint64_t lengthMask = (std::uint64_t{1} << kLengthBits) - 1;
-    for (std::uint32_t r = firstRow_; r <= lastRow_; ++r) {
-        row.clear();
-        std::uint32_t column = firstColumn_;
-        for (; next < cells.size(); ++next) {
-            const std::uint64_t position = PositionOf(cells[next], kLengthBits);
-            if (position >> kPositionBits != r) break;
-            const auto cellColumn = static_cast<std::uint32_t>(position & (kMaxColumns - 1));
-            const std::uint64_t length = cells[next] & lengthMask;
-            const std::uint64_t offset = offsets.empty() ? sequentialOffset : offsets[next];
-            sequentialOffset += length;
-            AppendTabs(row, cellColumn - column);
-            column = cellColumn;
-            row.append(texts_, offset, length);
+    auto laid = rows_.begin();
+    for (std::uint32_t row = firstRow_; row <= lastRow_; ++row) {
+        if (laid != rows_.end() && laid->row == row) {
+            out.append(laid->firstColumn - firstColumn_, '\t');
+            out.append(text_, laid->start, laid->length);
+            out.append(lastColumn_ - laid->lastColumn, '\t');
+            ++laid;
+        } else {
+            out.append(lastColumn_ - firstColumn_, '\t');
         }
-        AppendTabs(row, lastColumn_ - column);
-        row += "\r\n";
-        encoder.Append(row, out);
-        // Characters outside GBK grow by one byte in GB18030.
-        if (out.size() > textLimit_) throw WorkbookError(LimitReason(textLimit_));
+        out += "\r\n";
     }
+    return out;
+}
+
+std::string UsedRangeText::Finish() {
+    std::string out;
+    if (cellCount_ == 0) {
+        out = "\r\n";
+    } else if (scattered_) {
+        out = scattered_->Lay(firstRow_, lastRow_, firstColumn_, lastColumn_, ProjectedSize());
+    } else {
+        CloseRow();
+        const bool laidRight = base_ == firstColumn_ && narrowestPad_ == lastColumn_;
+        out = laidRight ? std::move(text_) : LayAgain();
+    }
+    *this = UsedRangeText(textLimit_, cellLimit_);
     return out;
 }
 

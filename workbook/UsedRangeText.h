@@ -11,49 +11,95 @@
 // page 936 (CodePage936Encoder).
 //
 // Cells may come in any order; a position given twice keeps the last text.
-// Memory: the UTF-8 texts plus 8 bytes a cell, then the result.
+// Cells in reading order (rows, and columns within a row, ascending: what
+// spreadsheet programs write) are laid out as they arrive, into the buffer
+// that becomes the result, so memory is that of the text plus 24 bytes a
+// row. Only when the range turns out wider than the rows already laid out
+// is the text laid out again, once, at the end. Cells out of order switch
+// to collecting them (ScatteredCells) and laying them out at the end.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "CodePage936.h"
 #include "Limits.h"
 
 namespace lanxi::workbook {
 
+class ScatteredCells;
+
 class UsedRangeText {
 public:
+    // The text limit is at most 4 GiB.
     explicit UsedRangeText(std::uint64_t textLimit = kSheetTextLimit,
                            std::uint64_t cellLimit = kSheetCellLimit);
+    ~UsedRangeText();
+    UsedRangeText(UsedRangeText&&) noexcept;
+    UsedRangeText& operator=(UsedRangeText&&) noexcept;
 
     // `row` and `column` are 0-based, below kMaxRows and kMaxColumns. Throws
     // WorkbookError when the used range's text would pass the text limit.
     void Add(std::uint32_t row, std::uint32_t column, std::string_view utf8);
+    // The same with the cell's field already made (AppendCopiedField), for
+    // texts that recur such as shared strings.
+    void AddField(std::uint32_t row, std::uint32_t column, std::string_view field);
 
-    // Room for about `bytes` of cell text, to spare regrowing it (a hint,
-    // capped at 128 MiB).
+    // Room for about `bytes` of text, to spare regrowing it (a hint, capped
+    // at 128 MiB).
     void ReserveText(std::uint64_t bytes);
 
     // The laid-out text; the collector is empty afterwards.
     std::string Finish();
 
-private:
-    static constexpr int kLengthBits = 30;
+    CodePage936Encoder& encoder() { return *encoder_; }
 
+private:
+    // A row laid out in `text_`: its fields from the first cell to the last.
+    struct Row {
+        std::uint64_t start;
+        std::uint32_t length;
+        std::uint32_t row;
+        std::uint16_t firstColumn;
+        std::uint16_t lastColumn;
+    };
+
+    // Checks the position and the limits and lays out what goes before the
+    // cell's field. True: the caller appends the field to `text_`; false:
+    // it gives it to `scattered_`. Either way it then calls Placed.
+    bool Place(std::uint32_t row, std::uint32_t column);
+    void Placed(std::uint64_t fieldSize);
+    void CloseRow();
+    void Scatter();
+    std::string LayAgain();
     std::uint64_t ProjectedSize() const;
-    std::string Lay(const std::vector<std::uint64_t>& keys,
-                    const std::vector<std::uint64_t>& offsets);
 
     std::uint64_t textLimit_;
     std::uint64_t cellLimit_;
-    std::string texts_;  // the cells' texts, quoted where needed, in arrival order
-    // Per cell: (row << 14 | column) << 30 | text length.
-    std::vector<std::uint64_t> cells_;
-    bool ordered_ = true;  // positions strictly increase in arrival order
+    std::unique_ptr<CodePage936Encoder> encoder_;
+    std::string text_;
+    std::string field_;  // the field of a cell bound for `scattered_`
+    std::vector<Row> rows_;
+    std::unique_ptr<ScatteredCells> scattered_;
+
+    std::uint64_t cellCount_ = 0;
+    std::uint64_t fieldBytes_ = 0;
     std::uint32_t firstRow_ = UINT32_MAX, lastRow_ = 0;
     std::uint32_t firstColumn_ = UINT32_MAX, lastColumn_ = 0;
+
+    // Laying out in arrival order. Columns are counted from `base_`, the
+    // first cell's column; rows are padded to the widest column seen so far,
+    // and `narrowestPad_` is the narrowest such padding.
+    std::uint64_t lastPosition_ = 0;
+    std::uint32_t base_ = 0;
+    std::uint32_t narrowestPad_ = UINT32_MAX;
+    std::uint32_t openRow_ = 0;
+    std::uint32_t rowFirstColumn_ = 0;
+    std::uint32_t column_ = 0;
+    std::uint64_t rowStart_ = 0;
 };
 
 }  // namespace lanxi::workbook

@@ -3,28 +3,13 @@
 #include <charconv>
 #include <cstring>
 
-#include "CellValue.h"
 #include "Limits.h"
-#include "OoxmlText.h"
-#include "SharedStrings.h"
-#include "StyleFormats.h"
-#include "UsedRangeText.h"
 #include "WorkbookFile.h"
+#include "XlsxIndex.h"
 
 namespace lanxi::workbook {
 
 namespace {
-
-// "42" -> 42; nullopt-like false for anything else or past `max`.
-bool ParseIndex(std::string_view text, std::uint64_t max, std::uint64_t& value) {
-    value = 0;
-    if (text.empty() || text.size() > 12) return false;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-        value = value * 10 + static_cast<std::uint64_t>(c - '0');
-    }
-    return value <= max;
-}
 
 // "AB12" -> column 27, row 11 (0-based).
 bool ParseCellReference(std::string_view reference, std::uint32_t& row, std::uint32_t& column) {
@@ -48,9 +33,13 @@ bool ParseCellReference(std::string_view reference, std::uint32_t& row, std::uin
 
 }  // namespace
 
-XlsxSheetReader::XlsxSheetReader(const SharedStrings& strings, StyleFormats& styles, bool date1904,
-                                 UsedRangeText& out)
-    : strings_(strings), styles_(styles), date1904_(date1904), out_(out) {}
+XlsxSheetReader::XlsxSheetReader(CellPipeline& pipeline) : pipeline_(pipeline) {}
+
+void XlsxSheetReader::StartValue() {
+    // A second <v> or <is> replaces the first.
+    batch_.values.resize(valueStart_);
+    hasValue_ = true;
+}
 
 void XlsxSheetReader::StartElement(std::string_view name, const char** attributes) {
     if (!inSheetData_) {
@@ -60,12 +49,10 @@ void XlsxSheetReader::StartElement(std::string_view name, const char** attribute
     if (inCell_) {
         if (name == "v") {
             collecting_ = true;
-            value_.clear();
-            hasValue_ = true;
+            StartValue();
         } else if (name == "is") {
             inInline_ = true;
-            value_.clear();
-            hasValue_ = true;
+            StartValue();
         } else if (name == "rPh") {
             ++phoneticDepth_;
         } else if (name == "t" && inInline_ && phoneticDepth_ == 0) {
@@ -93,9 +80,9 @@ void XlsxSheetReader::StartElement(std::string_view name, const char** attribute
 void XlsxSheetReader::StartCell(const char** attributes) {
     inCell_ = true;
     hasValue_ = false;
-    value_.clear();
-    cellType_ = Type::Number;
-    cellStyle_ = 0;
+    valueStart_ = batch_.values.size();
+    cell_.type = XlsxCellType::Number;
+    cell_.style = 0;
     const char* reference = nullptr;
     for (const char** a = attributes; a[0] != nullptr; a += 2) {
         const std::string_view attribute = LocalName(a[0]);
@@ -103,37 +90,38 @@ void XlsxSheetReader::StartCell(const char** attributes) {
             reference = a[1];
         } else if (attribute == "s") {
             std::uint64_t style = 0;
-            if (ParseIndex(a[1], UINT32_MAX, style)) cellStyle_ = static_cast<std::uint32_t>(style);
+            if (ParseIndex(a[1], UINT32_MAX, style))
+                cell_.style = static_cast<std::uint32_t>(style);
         } else if (attribute == "t") {
             const std::string_view type = a[1];
             if (type == "s") {
-                cellType_ = Type::Shared;
+                cell_.type = XlsxCellType::Shared;
             } else if (type == "inlineStr") {
-                cellType_ = Type::Inline;
+                cell_.type = XlsxCellType::Inline;
             } else if (type == "str") {
-                cellType_ = Type::Formula;
+                cell_.type = XlsxCellType::Formula;
             } else if (type == "b") {
-                cellType_ = Type::Boolean;
+                cell_.type = XlsxCellType::Boolean;
             } else if (type == "e") {
-                cellType_ = Type::Error;
+                cell_.type = XlsxCellType::Error;
             } else if (type == "d") {
-                cellType_ = Type::Date;
+                cell_.type = XlsxCellType::Date;
             }
         }
     }
     if (row_ < 0) row_ = 0;  // a cell before any <row>
     if (reference != nullptr) {
-        if (!ParseCellReference(reference, cellRow_, cellColumn_)) {
+        if (!ParseCellReference(reference, cell_.row, cell_.column)) {
             throw WorkbookError(std::string("单元格位置无效：") + reference);
         }
         // A row without r is placed by its first cell's reference.
-        row_ = cellRow_;
+        row_ = cell_.row;
     } else {
         if (nextColumn_ >= kMaxColumns) throw WorkbookError("工作表的列数超出范围");
-        cellRow_ = static_cast<std::uint32_t>(row_);
-        cellColumn_ = nextColumn_;
+        cell_.row = static_cast<std::uint32_t>(row_);
+        cell_.column = nextColumn_;
     }
-    nextColumn_ = cellColumn_ + 1;
+    nextColumn_ = cell_.column + 1;
 }
 
 void XlsxSheetReader::EndElement(std::string_view name) {
@@ -141,7 +129,7 @@ void XlsxSheetReader::EndElement(std::string_view name) {
     if (name == "sheetData") {
         inSheetData_ = false;
     } else if (name == "c") {
-        if (inCell_ && hasValue_) EndCell();
+        if (inCell_) EndCell();
         inCell_ = false;
         inInline_ = false;
         collecting_ = false;
@@ -156,57 +144,21 @@ void XlsxSheetReader::EndElement(std::string_view name) {
 }
 
 void XlsxSheetReader::Text(std::string_view text) {
-    if (collecting_) value_.append(text);
+    if (collecting_) batch_.values.append(text);
 }
 
 void XlsxSheetReader::EndCell() {
-    CellValue cell;
-    switch (cellType_) {
-        case Type::Shared: {
-            std::uint64_t index = 0;
-            if (value_.empty()) return;
-            if (!ParseIndex(value_, UINT64_MAX / 10, index)) {
-                throw WorkbookError("共享字符串索引无效：" + value_.substr(0, 20));
-            }
-            cell.text = strings_[index];
-            break;
-        }
-        case Type::Inline:
-        case Type::Formula:
-        case Type::Date:
-            DecodeOoxmlEscapes(value_);
-            cell.text = std::move(value_);
-            break;
-        case Type::Boolean:
-            cell.kind = CellKind::Boolean;
-            cell.boolean = value_ == "1" || value_ == "true";
-            break;
-        case Type::Error:
-            cell.kind = CellKind::Error;
-            cell.text = std::move(value_);
-            break;
-        case Type::Number: {
-            cell.kind = CellKind::Number;
-            std::string_view text = value_;
-            while (!text.empty() && std::strchr(" \t\r\n", text.front()) != nullptr) {
-                text.remove_prefix(1);
-            }
-            while (!text.empty() && std::strchr(" \t\r\n", text.back()) != nullptr) {
-                text.remove_suffix(1);
-            }
-            if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-            const auto [end, error] =
-                std::from_chars(text.data(), text.data() + text.size(), cell.number);
-            if (text.empty()) return;  // <v/>: no value
-            if (error != std::errc() || end != text.data() + text.size()) {
-                throw WorkbookError("单元格的数值无效：" + value_.substr(0, 20));
-            }
-            break;
-        }
+    if (hasValue_) {
+        cell_.valueLength = static_cast<std::uint32_t>(batch_.values.size() - valueStart_);
+        batch_.cells.push_back(cell_);
+        if (batch_.Full()) pipeline_.Submit(batch_);
+    } else {
+        batch_.values.resize(valueStart_);
     }
-    display_.clear();
-    styles_.ForStyle(cellStyle_).Append(cell, date1904_, display_);
-    out_.Add(cellRow_, cellColumn_, display_);
+}
+
+void XlsxSheetReader::Finish() {
+    pipeline_.Finish(batch_);
 }
 
 }  // namespace lanxi::workbook

@@ -1,42 +1,45 @@
-// Streams one worksheet part of an .xlsx into a UsedRangeText, cell by cell,
-// without holding the document: memory stays that of the collected text.
+// Streams one worksheet part of an .xlsx into batches of raw cells for the
+// thread that shows them, without holding the document: memory stays a few
+// batches.
 //
 // Reads <c> in <row> in <sheetData>: t="s" (shared string), "inlineStr",
 // "str" (a formula's cached text; formulas are never recalculated), "b",
 // "e", "n" or none (a number through the style's number format), "d" (an
 // ISO date, shown as written). Cells and rows without an r attribute follow
-// the one before. Cells without <v> (or <is>) have no value.
+// the one before. Cells without <v> (or <is>) have no value and are left
+// out. Throws WorkbookError for a row number or cell position that is not
+// one, and what the pipeline throws.
 #pragma once
 
-#include <string>
+#include <cstdint>
+#include <string_view>
 
+#include "BatchPipeline.h"
+#include "XlsxCellBatch.h"
 #include "XmlStream.h"
 
 namespace lanxi::workbook {
 
-class SharedStrings;
-class StyleFormats;
-class UsedRangeText;
+using CellPipeline = BatchPipeline<XlsxCellBatch>;
 
 class XlsxSheetReader : public XmlHandler {
 public:
-    XlsxSheetReader(const SharedStrings& strings, StyleFormats& styles, bool date1904,
-                    UsedRangeText& out);
+    explicit XlsxSheetReader(CellPipeline& pipeline);
 
     void StartElement(std::string_view name, const char** attributes) override;
     void EndElement(std::string_view name) override;
     void Text(std::string_view text) override;
 
-private:
-    enum class Type { Number, Shared, Inline, Formula, Boolean, Error, Date };
+    // After the part: hands over the last cells and waits until all are shown.
+    void Finish();
 
+private:
     void StartCell(const char** attributes);
+    void StartValue();
     void EndCell();
 
-    const SharedStrings& strings_;
-    StyleFormats& styles_;
-    bool date1904_;
-    UsedRangeText& out_;
+    CellPipeline& pipeline_;
+    XlsxCellBatch batch_;
 
     bool inSheetData_ = false;
     bool inCell_ = false;
@@ -46,13 +49,9 @@ private:
     std::int64_t row_ = -1;
     std::uint32_t nextColumn_ = 0;
 
-    std::uint32_t cellRow_ = 0;
-    std::uint32_t cellColumn_ = 0;
-    std::uint32_t cellStyle_ = 0;
-    Type cellType_ = Type::Number;
+    XlsxRawCell cell_{};
     bool hasValue_ = false;
-    std::string value_;
-    std::string display_;
+    std::size_t valueStart_ = 0;  // where the cell's value begins in batch_.values
 };
 
 }  // namespace lanxi::workbook

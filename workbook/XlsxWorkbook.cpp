@@ -1,8 +1,12 @@
 #include "XlsxWorkbook.h"
 
+#include <exception>
+
 #include "Limits.h"
+#include "PartChunkPipe.h"
 #include "Relationships.h"
 #include "UsedRangeText.h"
+#include "XlsxCellDisplay.h"
 #include "XlsxSheetReader.h"
 #include "XmlStream.h"
 
@@ -125,10 +129,32 @@ std::string XlsxWorkbook::UsedRangeText(std::size_t index) {
     workbook::UsedRangeText text;
     // A sheet's text is commonly under half its XML.
     text.ReserveText(package_.ClaimedSize(worksheets_[index]) / 2);
-    XlsxSheetReader reader(*strings_, *styles_, date1904_, text);
+    XlsxCellDisplay display(*strings_, *styles_, date1904_, text);
+    CellPipeline cells([&display](const XlsxCellBatch& batch) { display.Show(batch); });
+    XlsxSheetReader reader(cells);
     XmlStream stream(reader, "工作表");
-    package_.Stream(worksheets_[index], kSheetPartLimit, "工作表", stream);
-    stream.Finish();
+    // Three threads: this one inflates, one parses, one shows the cells.
+    // Faults are reported in the order they stand in the sheet: a cell's
+    // before a fault in the XML after it, that before damage further on.
+    std::exception_ptr inflateError;
+    std::exception_ptr parseError;
+    {
+        PartChunkPipe chunks(stream);
+        try {
+            package_.Stream(worksheets_[index], kSheetPartLimit, "工作表", chunks);
+        } catch (...) {
+            inflateError = std::current_exception();
+        }
+        try {
+            chunks.Finish();
+            if (!inflateError) stream.Finish();
+        } catch (...) {
+            parseError = std::current_exception();
+        }
+    }
+    reader.Finish();
+    if (parseError) std::rethrow_exception(parseError);
+    if (inflateError) std::rethrow_exception(inflateError);
     return text.Finish();
 }
 

@@ -2,14 +2,69 @@
 // Simplified Chinese locale shows them.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
+#include "workbook/DecimalDigits.h"
 #include "workbook/NumberFormat.h"
 
 namespace lanxi::workbook {
 namespace {
+
+// The 15 digits are taken from the shortest text of a value where they can
+// be: they must be those of rounding the exact binary value, carries and
+// 16-digit midpoints (1234567890123465) included.
+TEST(DecimalDigits, MatchRoundingTheExactValue) {
+    std::vector<double> values = {1234567890123455.0,
+                                  1234567890123465.0,
+                                  9007199254740993.0,
+                                  2.675,
+                                  0.1,
+                                  0.3,
+                                  1.0 / 3,
+                                  9.999999999999999,
+                                  99999999999999.95,
+                                  1e-300,
+                                  5e-324,
+                                  2.5e-320,
+                                  2.2250738585072014e-308,
+                                  1.7976931348623157e308,
+                                  68188.25999999999};
+    std::mt19937_64 random(20261217);
+    for (int i = 0; i < 100000; ++i) {
+        const double any = std::bit_cast<double>(random() >> 1);
+        if (std::isfinite(any) && any > 0) values.push_back(any);
+        values.push_back(static_cast<double>(random() % 1000000000) / 100);
+        values.push_back(static_cast<double>(random() >> 9));  // 16 and 17 digits
+    }
+    for (const double value : values) {
+        char text[40];
+        const char* end =
+            std::to_chars(text, text + sizeof text, value, std::chars_format::scientific,
+                          DecimalDigits::kPrecision - 1)
+                .ptr;
+        std::string digits;
+        const char* p = text;
+        for (; *p != 'e'; ++p) {
+            if (*p != '.') digits += *p;
+        }
+        while (digits.back() == '0') digits.pop_back();
+        int exponent = 0;
+        std::from_chars(p + (p[1] == '+' ? 2 : 1), end, exponent);
+
+        const DecimalDigits got = DecimalDigits::Of(value);
+        std::string gotDigits;
+        for (int i = 0; i < got.Count(); ++i) gotDigits += got.At(i);
+        ASSERT_EQ(gotDigits, digits) << text;
+        ASSERT_EQ(got.Point(), exponent + 1) << text;
+    }
+}
 
 struct Case {
     const char* code;

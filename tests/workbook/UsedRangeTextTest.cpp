@@ -51,6 +51,25 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"APositionGivenTwiceKeepsTheLast",
                    {{0, 0, "old"}, {0, 1, "b"}, {0, 0, "new"}},
                    "new\tb\r\n"},
+        // Cells in reading order are laid out as they come; these change the
+        // range after rows were laid out, or leave reading order midway.
+        LayoutCase{"RowWiderThanTheRowsBefore",
+                   {{0, 0, "t"}, {1, 0, "a"}, {1, 2, "c"}},
+                   "t\t\t\r\na\t\tc\r\n"},
+        LayoutCase{
+            "RowStartingLeftOfTheFirstCell", {{0, 2, "x"}, {1, 0, "a"}}, "\t\tx\r\na\t\t\r\n"},
+        LayoutCase{"EmptyRowsBeforeAWiderRow",
+                   {{0, 0, "a"}, {3, 0, "b"}, {3, 2, "c"}},
+                   "a\t\t\r\n\t\t\r\n\t\t\r\nb\t\tc\r\n"},
+        LayoutCase{"OutOfOrderAfterQuotedAndChineseFields",
+                   {{0, 0, "a\tb"}, {0, 2, "q\"x"}, {1, 1, "中"}, {0, 1, "late"}},
+                   "\"a\tb\"\tlate\t\"q\"\"x\"\r\n\t\xD6\xD0\t\r\n"},
+        LayoutCase{"OutOfOrderOverwritesALaidOutCell",
+                   {{0, 0, "old"}, {0, 1, "b"}, {1, 0, "c"}, {0, 0, "new"}},
+                   "new\tb\r\nc\t\r\n"},
+        LayoutCase{"EmptyTextKeepsTheRangeAfterLeavingOrder",
+                   {{0, 1, "b"}, {0, 3, ""}, {0, 0, "a"}},
+                   "a\tb\t\t\r\n"},
         LayoutCase{"ChineseInCodePage936", {{0, 0, "名称"}}, "\xC3\xFB\xB3\xC6\r\n"},
         LayoutCase{"EuroSignIs0x80", {{0, 0, "\xE2\x82\xAC"}}, "\x80\r\n"},
         // U+20000 is outside GBK: written in its GB18030 four-byte form.

@@ -103,7 +103,24 @@ INSTANTIATE_TEST_SUITE_P(
                   "<x:c r=\"Z1\" s=\"0\"><x:v/></x:c></x:row><x:row r=\"9\"><x:c r=\"C9\" "
                   "s=\"0\"/></x:row>",
                   "", "7\r\n"},
-        SheetCase{"EmptySheet", "", "", "\r\n"}),
+        SheetCase{"EmptySheet", "", "", "\r\n"},
+        // Integers that General shows as written skip the formatter; the
+        // others must still go through it.
+        SheetCase{"IntegersUnderGeneral",
+                  "<x:row><x:c><x:v>12345678901</x:v></x:c><x:c><x:v>-12345678901</x:v></x:c>"
+                  "<x:c><x:v>123456789012</x:v></x:c><x:c><x:v>-0</x:v></x:c>"
+                  "<x:c><x:v>007</x:v></x:c><x:c><x:v> +42 </x:v></x:c><x:c><x:v>0</x:v></x:c>"
+                  "<x:c><x:v>1e3</x:v></x:c></x:row>",
+                  "", "12345678901\t-12345678901\t1.23457E+11\t0\t7\t42\t0\t1000\r\n"},
+        // A shared string's field is made once and reused: the quoted and
+        // the Chinese ones must come out the same every time.
+        SheetCase{"RecurringSharedStrings",
+                  "<x:row><x:c t=\"s\"><x:v>0</x:v></x:c><x:c t=\"s\"><x:v>1</x:v></x:c>"
+                  "<x:c t=\"s\"><x:v>2</x:v></x:c></x:row>"
+                  "<x:row><x:c t=\"s\"><x:v>2</x:v></x:c><x:c t=\"s\"><x:v>1</x:v></x:c>"
+                  "<x:c t=\"s\"><x:v>0</x:v></x:c></x:row>",
+                  "<si><t>a\"b</t></si><si><t>中</t></si><si><t>plain</t></si>",
+                  "\"a\"\"b\"\t\xD6\xD0\tplain\r\nplain\t\xD6\xD0\t\"a\"\"b\"\r\n"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // A package laid out as other writers do: absolute targets, a sheet part not
@@ -209,6 +226,13 @@ INSTANTIATE_TEST_SUITE_P(
                                 "<si><t>only</t></si>")
                     .Bytes(),
                 "共享字符串索引 5 超出范围"},
+        // The cells are shown on a second thread: a fault among them still
+        // wins over a later fault in the XML, as it comes first in the sheet.
+        BadCase{"CellFaultBeforeMalformedXml",
+                OneSheetPackage("<x:row><x:c t=\"s\"><x:v>5</x:v></x:c></x:row><x:row><x:c>",
+                                "<si><t>only</t></si>")
+                    .Bytes(),
+                "共享字符串索引 5 超出范围"},
         BadCase{"BadCellReference",
                 OneSheetPackage("<x:row><x:c r=\"A0\"><x:v>1</x:v></x:c></x:row>").Bytes(),
                 "单元格位置无效"},
@@ -229,6 +253,38 @@ INSTANTIATE_TEST_SUITE_P(
                     .Bytes(),
                 "DOCTYPE"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// Rows enough for many batches of cells, some of their values long: the
+// batches must reach the layout whole and in order.
+std::string ManyRows(int rows, std::string& expected) {
+    std::string sheetData;
+    for (int r = 1; r <= rows; ++r) {
+        const std::string n = std::to_string(r);
+        const std::string longText(static_cast<std::size_t>(r % 7) * 300, 'x');
+        sheetData += "<x:row r=\"" + n + "\"><x:c r=\"A" + n + "\"><x:v>" + n +
+                     "</x:v></x:c><x:c r=\"B" + n + "\" t=\"inlineStr\"><x:is><x:t>t" + longText +
+                     "</x:t></x:is></x:c><x:c r=\"C" + n + "\" t=\"s\"><x:v>" +
+                     std::to_string(r % 2) + "</x:v></x:c></x:row>";
+        expected += n + "\tt" + longText + "\t" + (r % 2 == 0 ? "even" : "\xC6\xE6") + "\r\n";
+    }
+    return sheetData;
+}
+
+TEST(XlsxReader, SheetOfManyBatches) {
+    std::string expected;
+    const std::string sheetData = ManyRows(6000, expected);
+    EXPECT_EQ(FirstSheetText(
+                  OneSheetPackage(sheetData, "<si><t>even</t></si><si><t>奇</t></si>").Bytes()),
+              expected);
+}
+
+TEST(XlsxReader, FaultInAnEarlyBatchStopsTheRead) {
+    std::string expected;
+    const std::string sheetData =
+        "<x:row r=\"1\"><x:c r=\"A1\"><x:v>1e</x:v></x:c></x:row>" + ManyRows(20000, expected);
+    const std::string reason = ReasonFor(OneSheetPackage(sheetData, "<si/><si/>").Bytes());
+    EXPECT_NE(reason.find("数值无效"), std::string::npos) << reason;
+}
 
 // 1100 MiB of spaces inside <sheetData>, in a file of about a megabyte.
 TEST(XlsxReaderBomb, SheetInflatingPastItsLimitFailsEarly) {

@@ -1,0 +1,46 @@
+// A PartSink that hands a part's inflated bytes to an XmlStream on another
+// thread, so that inflating and parsing run side by side. The stream is
+// used by that thread alone until Finish returns.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "BatchPipeline.h"
+#include "XmlStream.h"
+#include "ZipPackage.h"
+
+namespace lanxi::workbook {
+
+struct PartChunk {
+    std::string bytes;
+    std::size_t used = 0;
+
+    bool Empty() const { return used == 0; }
+    void Clear() { used = 0; }
+};
+
+class PartChunkPipe : public PartSink {
+public:
+    explicit PartChunkPipe(XmlStream& stream)
+        : pipeline_(
+              [&stream](const PartChunk& chunk) { stream.Feed(chunk.bytes.data(), chunk.used); }) {}
+
+    char* Space(std::size_t size) override {
+        if (chunk_.bytes.size() < size) chunk_.bytes.resize(size);
+        return chunk_.bytes.data();
+    }
+    // Throws the stream's error, if it had one.
+    void Filled(std::size_t size) override {
+        chunk_.used = size;
+        pipeline_.Submit(chunk_);
+    }
+    // Waits until the stream has parsed every byte; throws its error.
+    void Finish() { pipeline_.Finish(chunk_); }
+
+private:
+    PartChunk chunk_;
+    BatchPipeline<PartChunk> pipeline_;
+};
+
+}  // namespace lanxi::workbook

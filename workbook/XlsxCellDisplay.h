@@ -1,0 +1,51 @@
+// The displayed text of a sheet's raw cells (XlsxCellBatch), laid out into a
+// UsedRangeText: shared strings looked up, numbers through their style's
+// number format, booleans as TRUE/FALSE, errors as written. Throws
+// WorkbookError for a shared-string index out of range or a number that is
+// not one.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "XlsxCellBatch.h"
+
+namespace lanxi::workbook {
+
+class SharedStrings;
+class StyleFormats;
+class UsedRangeText;
+
+class XlsxCellDisplay {
+public:
+    XlsxCellDisplay(const SharedStrings& strings, StyleFormats& styles, bool date1904,
+                    UsedRangeText& out);
+
+    void Show(const XlsxCellBatch& batch);
+    void Show(const XlsxRawCell& cell, std::string_view value);
+
+private:
+    void AddSharedString(const XlsxRawCell& cell, std::size_t index, std::string_view text);
+
+    // A shared string's field, made at its first use: most recur.
+    struct SharedField {
+        enum class State : std::uint8_t { Unknown, Plain, Made };
+        std::uint64_t offset = 0;
+        std::uint32_t length = 0;  // below 4 GiB: the table's part is below 1 GiB
+        State state = State::Unknown;
+    };
+
+    const SharedStrings& strings_;
+    StyleFormats& styles_;
+    bool date1904_;
+    UsedRangeText& out_;
+
+    std::string text_;
+    std::string display_;
+    std::vector<SharedField> sharedFields_;
+    std::string fields_;  // the shared strings' fields that are not the text itself
+};
+
+}  // namespace lanxi::workbook
