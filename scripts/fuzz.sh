@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang under the sanitizers and fuzzes each
-# for SECONDS (default 300). New crashes land in fuzz/crashes/: add each one
+# for SECONDS (default 300); LANXI_FUZZ_TARGETS picks some of them. New crashes land in fuzz/crashes/: add each one
 # to the target's corpus folder so that it replays as a test from then on.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -9,7 +9,7 @@ scripts/setup.sh clang libclang-rt-14-dev
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
 mkdir -p fuzz/crashes build/fuzz/corpus
-for target in extract_fuzz merge_fuzz; do
+for target in ${LANXI_FUZZ_TARGETS:-extract_fuzz merge_fuzz xlsx_fuzz numfmt_fuzz ini_fuzz}; do
   corpus_name="${target%_fuzz}"
   work="build/fuzz/corpus/${corpus_name}"
   mkdir -p "$work"
