@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang under the sanitizers and fuzzes each
-# for SECONDS (default 300); LANXI_FUZZ_TARGETS picks some of them. New crashes land in fuzz/crashes/: add each one
-# to the target's corpus folder so that it replays as a test from then on.
+# for SECONDS (default 300); LANXI_FUZZ_TARGETS picks some of them. New
+# crashes land in fuzz/crashes/: add each one to the target's corpus folder
+# so that it replays as a test from then on.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-300}"
