@@ -29,11 +29,11 @@ struct Random {
     unsigned Below(unsigned n) { return static_cast<unsigned>(Next() % n); }
 };
 
-const char* const kSyllables[] = {"zhang", "wang", "li", "zhao", "liu", "chen", "yang", "huang",
-                                  "zhou", "wu",    "xu",   "sun", "ma",   "hu",  "guo",  "lin",
-                                  "he",   "gao",   "luo",  "mei", "xiao", "hong", "jun", "fang"};
-const char* const kDomains[] = {"qq.com", "163.com", "126.com", "sina.com", "example.com",
-                                "foxmail.com", "hotmail.com", "yahoo.com.cn"};
+const char* const kSyllables[] = {"zhang", "wang", "li",  "zhao", "liu",  "chen", "yang", "huang",
+                                  "zhou",  "wu",   "xu",  "sun",  "ma",   "hu",   "guo",  "lin",
+                                  "he",    "gao",  "luo", "mei",  "xiao", "hong", "jun",  "fang"};
+const char* const kDomains[] = {"qq.com",      "163.com",     "126.com",     "sina.com",
+                                "example.com", "foxmail.com", "hotmail.com", "yahoo.com.cn"};
 
 void Ascii(Random& random, std::string& line, const char* word) {
     for (const char* c = word; *c; ++c) {
@@ -69,7 +69,8 @@ void Chinese(Random& random, std::string& line) {
         } else {
             // First level of GB2312: rows B0..D7, cells A1..FE (D7 ends at F9).
             const unsigned row = 0xB0 + random.Below(0xD7 - 0xB0 + 1);
-            const unsigned cell = 0xA1 + random.Below(row == 0xD7 ? 0xF9 - 0xA1 + 1 : 0xFE - 0xA1 + 1);
+            const unsigned cell =
+                0xA1 + random.Below(row == 0xD7 ? 0xF9 - 0xA1 + 1 : 0xFE - 0xA1 + 1);
             line.push_back(static_cast<char>(row));
             line.push_back(static_cast<char>(cell));
         }
@@ -134,7 +135,8 @@ int main(int argc, char** argv) {
         std::perror(argv[1]);
         return 1;
     }
-    std::fprintf(stderr, "make_lines: %llu lines, %zu bytes, %llu exact and %llu re-cased repeats\n",
+    std::fprintf(stderr,
+                 "make_lines: %llu lines, %zu bytes, %llu exact and %llu re-cased repeats\n",
                  static_cast<unsigned long long>(lines), text.size(),
                  static_cast<unsigned long long>(exact), static_cast<unsigned long long>(recased));
     return 0;
