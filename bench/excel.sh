@@ -20,32 +20,12 @@ ROWS="${EXCEL_ROWS:-50000}"
 RUNS="${BENCH_RUNS:-5}"
 BOOK="$WORK/book.xlsx"
 
-log() { echo "bench: $*" >&2; }
-die() { echo "bench: $*" >&2; exit 1; }
+# shellcheck source=common.sh
+. "$BENCH/common.sh"
 
-for number in "$ROWS" "$RUNS"; do
-  [[ "$number" =~ ^[1-9][0-9]*$ ]] || die "not a positive whole number: $number"
-done
+require_counts "$ROWS" "$RUNS"
 
-install_missing() {
-  local missing=() package
-  for package in "$@"; do
-    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
-      missing+=("$package")
-    fi
-  done
-  if [ ${#missing[@]} -eq 0 ]; then return 0; fi
-  local sudo=""
-  if [ "$(id -u)" -ne 0 ]; then
-    command -v sudo >/dev/null || die "need root or sudo to install ${missing[*]}"
-    sudo="sudo"
-  fi
-  log "installing ${missing[*]}"
-  $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
-}
-
-install_missing xlsx2csv hyperfine time unzip libxlsxwriter-dev g++ cmake ninja-build pkg-config
+install_packages xlsx2csv hyperfine time unzip libxlsxwriter-dev g++ cmake ninja-build pkg-config
 
 mkdir -p "$WORK"
 log "building lanxi (release preset)"

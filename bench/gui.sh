@@ -35,16 +35,12 @@ SUB="${BENCH_SCAN_SUB:-1000}"
 FILES="${BENCH_SCAN_FILES:-10}"
 ROUND_MS="${BENCH_GUI_ROUND_MS:-50}"
 
-log() { echo "bench: $*" >&2; }
-die() { echo "bench: $*" >&2; exit 1; }
+# shellcheck source=common.sh
+. "$BENCH/common.sh"
 
 case "$WHAT" in startup | run | walk | all) ;; *) die "unknown part: $WHAT" ;; esac
-for number in "$STARTS" "$RUNS" "$TOP" "$SUB" "$FILES" "$ROUND_MS"; do
-  [[ "$number" =~ ^[1-9][0-9]*$ ]] || die "not a positive whole number: $number"
-done
-command -v xvfb-run >/dev/null || die "xvfb-run is needed (apt-get install xvfb xauth)"
-/usr/bin/python3 -c 'import Xlib' 2>/dev/null || die "python3-xlib is needed (apt-get install python3-xlib)"
-command -v hyperfine >/dev/null || die "hyperfine is needed (apt-get install hyperfine)"
+require_counts "$STARTS" "$RUNS" "$TOP" "$SUB" "$FILES" "$ROUND_MS"
+install_packages hyperfine time
 
 log "building lanxi-gui and lanxi_gui_bench (release preset, LANXI_BENCH=ON)"
 (cd "$ROOT" && cmake --preset release -DLANXI_BENCH=ON >&2 &&

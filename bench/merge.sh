@@ -21,17 +21,15 @@ LINES="${BENCH_LINES:-1000000 10000000}"
 RUNS="${BENCH_RUNS:-3}"
 LOCALE=zh_CN.UTF-8
 
-log() { echo "bench: $*" >&2; }
-die() { echo "bench: $*" >&2; exit 1; }
+# shellcheck source=common.sh
+. "$BENCH/common.sh"
 
-[[ "$RUNS" =~ ^[1-9][0-9]*$ ]] || die "BENCH_RUNS is not a positive whole number: $RUNS"
-for n in $LINES; do [[ "$n" =~ ^[1-9][0-9]*$ ]] || die "not a line count: $n"; done
+# shellcheck disable=SC2086 # LINES is a list of counts
+require_counts "$RUNS" $LINES
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-for tool in /usr/bin/time iconv localedef; do
-  [ -x "$(command -v "$tool")" ] || $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq time libc-bin locales >&2
-done
+install_packages time libc-bin locales
 
 # The locale GNU sort needs; Debian's `locales` ships its sources.
 if ! locale -a 2>/dev/null | grep -qi '^zh_CN\.utf-\?8$'; then

@@ -15,10 +15,9 @@ PROGRAM="$OUT/numfmt_bench"
 CELLS="${BENCH_CELLS:-1000000}"
 RUNS="${BENCH_RUNS:-10}"
 
-log() { echo "bench: $*" >&2; }
-for tool in hyperfine /usr/bin/time g++ pkg-config; do
-  command -v "$tool" >/dev/null || { log "missing $tool"; exit 1; }
-done
+# shellcheck source=common.sh
+. "$BENCH/common.sh"
+install_packages hyperfine time
 
 log "building lanxi_engine (release preset) and numfmt_bench"
 (cd "$ROOT" && cmake --preset release >&2 && cmake --build --preset release -j2 --target lanxi_engine >&2)

@@ -30,35 +30,15 @@ LINEAR_EVERY=4
 EMAIL_PATTERN='[a-z0-9._&-]+[@#][a-z0-9._&-]+'
 MOBILE_PATTERN='1[3-9][0-9]{9}'
 
-log() { echo "bench: $*" >&2; }
-die() { echo "bench: $*" >&2; exit 1; }
+# shellcheck source=common.sh
+. "$BENCH/common.sh"
 
 usage() {
   echo "usage: bench/run.sh [compare|linear|all]" >&2
   exit 2
 }
 
-for number in "$SIZE" "$RUNS" "$LINEAR_SIZE" "$DISTINCT"; do
-  [[ "$number" =~ ^[1-9][0-9]*$ ]] || die "not a positive whole number: $number"
-done
-
-install_missing() {
-  local missing=() package
-  for package in "$@"; do
-    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
-      missing+=("$package")
-    fi
-  done
-  if [ ${#missing[@]} -eq 0 ]; then return 0; fi
-  local sudo=""
-  if [ "$(id -u)" -ne 0 ]; then
-    command -v sudo >/dev/null || die "need root or sudo to install ${missing[*]}"
-    sudo="sudo"
-  fi
-  log "installing ${missing[*]}"
-  $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
-}
+require_counts "$SIZE" "$RUNS" "$LINEAR_SIZE" "$DISTINCT"
 
 build() {
   log "building the release preset"
@@ -238,7 +218,7 @@ case "$mode" in
   *) usage ;;
 esac
 
-install_missing ripgrep time g++ cmake ninja-build
+install_packages ripgrep time g++ cmake ninja-build
 build
 case "$mode" in
   compare) compare ;;

@@ -25,14 +25,11 @@ TOP="${BENCH_SCAN_TOP:-20}"
 SUB="${BENCH_SCAN_SUB:-1000}"
 FILES="${BENCH_SCAN_FILES:-10}"
 
-log() { echo "bench: $*" >&2; }
-die() { echo "bench: $*" >&2; exit 1; }
+# shellcheck source=common.sh
+. "$BENCH/common.sh"
 
-for number in "$RUNS" "$TOP" "$SUB" "$FILES"; do
-  [[ "$number" =~ ^[1-9][0-9]*$ ]] || die "not a positive whole number: $number"
-done
-command -v hyperfine >/dev/null || die "hyperfine is needed (apt-get install hyperfine)"
-[ -x /usr/bin/time ] || die "/usr/bin/time is needed (apt-get install time)"
+require_counts "$RUNS" "$TOP" "$SUB" "$FILES"
+install_packages hyperfine time
 
 log "building lanxi (release preset)"
 (cd "$ROOT" && cmake --preset release >&2 && cmake --build --preset release -j2 --target lanxi >&2)
@@ -64,7 +61,7 @@ rss_kb=$(awk -F': *' '/Maximum resident set size/ { print $2 }' "$OUT/scan-time.
 import json, sys
 results = {r["command"]: r for r in json.load(open(sys.argv[1]))["results"]}
 for name, r in results.items():
-    print(f"{name:12s} median {r['median']*1000:8.1f} ms   mean {r['mean']*1000:8.1f} ms ± {r['stddev']*1000:.1f}")
+    print(f"{name:12s} median {r['median']*1000:8.1f} ms   mean {r['mean']*1000:8.1f} ms ± {(r['stddev'] or 0)*1000:.1f}")
 ratio = results["lanxi scan"]["median"] / results["find"]["median"]
 print(f"\nlanxi scan / find (median): {ratio:.2f}x   (target: at most 1.20x)")
 PY
