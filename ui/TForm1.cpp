@@ -324,10 +324,7 @@ void TForm1::SetSaveDirectory(const std::string& directory) {
 
 void TForm1::N2Click() {
     if (IsWorking()) return;
-    if (!DirectoryExists(saveDirectory_)) {
-        Dialogs::Message(this, QString::fromUtf8(texts::kSaveDirectoryMissing));
-        return;
-    }
+    if (!SaveDirectoryReady()) return;
     const QStringList filters =
         QtFilters(QString::fromUtf8(CurrentMode() == ScanMode::Excel ? kExcelFilter : kTextFilter));
     // The dialog keeps the position of the filter last chosen, not its text.
@@ -347,44 +344,39 @@ void TForm1::N2Click() {
 
 void TForm1::RunPickedFiles(const std::vector<std::string>& files) {
     if (IsWorking() || files.empty()) return;
-    if (!DirectoryExists(saveDirectory_)) {
-        Dialogs::Message(this, QString::fromUtf8(texts::kSaveDirectoryMissing));
-        return;
-    }
+    if (!SaveDirectoryReady()) return;
     RunFiles(files);
 }
 
-void TForm1::RunFiles(const std::vector<std::string>& files) {
+bool TForm1::SaveDirectoryReady() {
+    if (DirectoryExists(saveDirectory_)) return true;
+    Dialogs::Message(this, QString::fromUtf8(texts::kSaveDirectoryMissing));
+    return false;
+}
+
+void TForm1::RunWorking(const std::function<void()>& work) {
     BeginWork();
+    QString failure;
     try {
-        RunFileList(files, state_, *this, steps_);
+        work();
     } catch (const std::exception& error) {
         // Only the view itself can fail outside a file's step.
-        EndWork();
-        Dialogs::Error(this, QString::fromUtf8(error.what()));
-        return;
+        failure = QString::fromUtf8(error.what());
     }
     EndWork();
+    if (!failure.isEmpty()) Dialogs::Error(this, failure);
+}
+
+void TForm1::RunFiles(const std::vector<std::string>& files) {
+    RunWorking([&] { RunFileList(files, state_, *this, steps_); });
 }
 
 void TForm1::SpeedButton3Click() {
     if (IsWorking()) return;
-    if (!DirectoryExists(saveDirectory_)) {
-        Dialogs::Message(this, QString::fromUtf8(texts::kSaveDirectoryMissing));
-        return;
-    }
+    if (!SaveDirectoryReady()) return;
     const std::optional<std::string> directory = TSelectDirDlg::Execute(this);
     if (!directory) return;
-    BeginWork();
-    try {
-        DirectoryRun run(state_, *this, steps_);
-        run.Start(*directory);
-    } catch (const std::exception& error) {
-        EndWork();
-        Dialogs::Error(this, QString::fromUtf8(error.what()));
-        return;
-    }
-    EndWork();
+    RunWorking([&] { DirectoryRun(state_, *this, steps_).Start(*directory); });
 }
 void TForm1::SpeedButton1Click() {
     if (IsWorking()) return;

@@ -18,6 +18,7 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QWidget>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,11 @@ private:
     void StoreSettings();
     void CommitDataRequest(QSessionManager& manager);
     bool FormCloseQuery();
+    // Shows the missing-directory message when the save directory is gone.
+    bool SaveDirectoryReady();
+    // Runs `work` with the run commands disabled; an error that leaves it
+    // goes to the standard error box.
+    void RunWorking(const std::function<void()>& work);
     void RunFiles(const std::vector<std::string>& files);
     void BeginWork();
     void EndWork();
