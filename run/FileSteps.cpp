@@ -1,46 +1,16 @@
 #include "FileSteps.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "OutputPath.h"
 #include "ResultFile.h"
 #include "StatusTexts.h"
 #include "extract/EmailExtractor.h"
+#include "extract/InputFile.h"
 #include "extract/IoError.h"
 #include "extract/LineBlockReader.h"
 #include "extract/MobileExtractor.h"
 
 namespace lanxi {
 namespace {
-
-constexpr const char* kOpenFailed = "无法打开文件";
-
-class InputFile {
-public:
-    explicit InputFile(const std::string& path) {
-        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd_ < 0) ThrowIoError(kOpenFailed, errno);
-        if (::fstat(fd_, &stat_) != 0) ThrowIoError(kOpenFailed, errno);
-        if (S_ISDIR(stat_.st_mode)) ThrowIoError(kOpenFailed, EISDIR);
-        ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
-    }
-    ~InputFile() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    InputFile(const InputFile&) = delete;
-    InputFile& operator=(const InputFile&) = delete;
-
-    int fd() const { return fd_; }
-    FileIdentity Identity() const { return FileIdentity{stat_.st_dev, stat_.st_ino, true}; }
-
-private:
-    int fd_ = -1;
-    struct stat stat_ {};
-};
 
 template <class Extractor>
 void ExtractTextFile(WorkState& state, RunView& view) {
@@ -57,7 +27,8 @@ void ExtractTextFile(WorkState& state, RunView& view) {
     view.SetPanel(5, std::to_string(state.resultList.size()));
 
     const std::string outputPath = OutputPath(view.SaveDirectory(), state.currentFile);
-    SaveResult(outputPath, state.resultList.ToText(), input.Identity());
+    SaveResult(outputPath, state.resultList.ToText(),
+               FileIdentity{input.Stat().st_dev, input.Stat().st_ino, true});
     state.resultList.Clear();
     view.SetPanel(6, texts::kSavedTo + OutputPath(view.SaveDirectory(), state.currentFile));
 }

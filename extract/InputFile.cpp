@@ -1,0 +1,58 @@
+#include "InputFile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "IoError.h"
+
+namespace lanxi {
+namespace {
+
+constexpr const char* kOpenFailed = "无法打开文件";
+
+[[noreturn]] void ThrowNotRegular(mode_t mode) {
+    throw IoError(std::string(kOpenFailed) + "：" + NotRegularFileReason(mode));
+}
+
+}  // namespace
+
+std::string NotRegularFileReason(mode_t mode) {
+    if (S_ISREG(mode)) return {};
+    if (S_ISDIR(mode)) return DescribeErrno(EISDIR);
+    if (S_ISFIFO(mode)) return "是命名管道，不是普通文件";
+    if (S_ISSOCK(mode)) return "是套接字，不是普通文件";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "是设备，不是普通文件";
+    return "不是普通文件";
+}
+
+InputFile::InputFile(const std::string& path) {
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd_ < 0) {
+        const int err = errno;
+        // A socket cannot be opened at all (ENXIO); say what it is.
+        struct stat st {};
+        if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) ThrowNotRegular(st.st_mode);
+        ThrowIoError(kOpenFailed, err);
+    }
+    if (::fstat(fd_, &stat_) != 0) {
+        const int err = errno;
+        ::close(fd_);
+        ThrowIoError(kOpenFailed, err);
+    }
+    if (!S_ISREG(stat_.st_mode)) {
+        ::close(fd_);
+        ThrowNotRegular(stat_.st_mode);
+    }
+    // Regular files never block, but a reader should not have to think about it.
+    const int flags = ::fcntl(fd_, F_GETFL);
+    if (flags >= 0) ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
+    ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
+}
+
+InputFile::~InputFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+}  // namespace lanxi

@@ -1,0 +1,35 @@
+// Opening an input for reading. Only a regular file is read: a named pipe, a
+// socket, a device or a folder fails at once with a reason, since reading one
+// can block for ever (a pipe nobody writes to) or never end (/dev/zero).
+// The file is opened without blocking and without becoming the controlling
+// terminal, then switched back to blocking reads once it is known to be a
+// regular file.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <string>
+
+namespace lanxi {
+
+// The reason "无法打开文件" gives for an entry of type `mode` that is not a
+// regular file, e.g. "是命名管道，不是普通文件"; empty for a regular file.
+std::string NotRegularFileReason(mode_t mode);
+
+class InputFile {
+public:
+    // Throws IoError("无法打开文件：<reason>").
+    explicit InputFile(const std::string& path);
+    ~InputFile();
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+
+    int fd() const { return fd_; }
+    const struct stat& Stat() const { return stat_; }
+
+private:
+    int fd_ = -1;
+    struct stat stat_ {};
+};
+
+}  // namespace lanxi
