@@ -2,6 +2,8 @@
 
 #include <thread>
 
+#include "PrintableText.h"
+
 namespace lanxi::cli {
 
 ConsoleView::ConsoleView(ScanMode mode, std::string saveDirectory, std::string intervalText,
@@ -17,14 +19,17 @@ void ConsoleView::MarkFileFailed(std::int32_t index, const std::string& reason) 
 
 void ConsoleView::Note(const std::string& message) {
     FinishProgress();
-    std::fprintf(stderr, "lanxi: %s\n", message.c_str());
+    std::fprintf(stderr, "lanxi: %s\n", PrintableText(message).c_str());
     std::fflush(stderr);
 }
 
 void ConsoleView::ShowMessage(const std::string& text) {
-    FinishProgress();
-    std::fprintf(stderr, "lanxi: %s\n", text.c_str());
-    std::fflush(stderr);
+    Note(text);
+}
+
+void ConsoleView::NoteUnreadableDirectory(const std::string& path, const std::string& reason) {
+    ++unreadableDirectories_;
+    Note(path + ": " + reason);
 }
 
 void ConsoleView::SetPanel(int panel, const std::string& text) {
@@ -47,12 +52,11 @@ void ConsoleView::ProcessMessages() {
     // A long path would wrap, and "\r" only rewrites the last row: keep the
     // end of the line, starting on a whole UTF-8 character.
     constexpr std::size_t kMaxBytes = 72;
-    if (statusLine_.size() <= kMaxBytes) return DrawLine(statusLine_);
-    std::size_t start = statusLine_.size() - kMaxBytes;
-    while (start < statusLine_.size() &&
-           (static_cast<unsigned char>(statusLine_[start]) & 0xC0) == 0x80)
-        ++start;
-    DrawLine("…" + statusLine_.substr(start));
+    const std::string line = PrintableText(statusLine_);
+    if (line.size() <= kMaxBytes) return DrawLine(line);
+    std::size_t start = line.size() - kMaxBytes;
+    while (start < line.size() && (static_cast<unsigned char>(line[start]) & 0xC0) == 0x80) ++start;
+    DrawLine("…" + line.substr(start));
 }
 
 void ConsoleView::DrawProgress(bool force) {

@@ -35,8 +35,12 @@ public:
 
     // Clears the progress line, if one is shown.
     void FinishProgress();
-    // "lanxi: message" on stderr, clear of the progress line.
+    // "lanxi: message" on stderr, clear of the progress line, on one line
+    // whatever bytes the message holds (see PrintableText).
     void Note(const std::string& message);
+    // Notes a folder that a walk could not read, and counts it.
+    void NoteUnreadableDirectory(const std::string& path, const std::string& reason);
+    int UnreadableDirectories() const { return unreadableDirectories_; }
 
 private:
     void DrawProgress(bool force);
@@ -54,6 +58,7 @@ private:
     std::string found_ = "0";
     std::string statusLine_;
     bool lineShown_ = false;
+    int unreadableDirectories_ = 0;
     std::chrono::steady_clock::time_point lastDraw_{};
 };
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "Commands.h"
+#include "run/TempFiles.h"
 
 #ifndef LANXI_VERSION
 #define LANXI_VERSION "0"
@@ -50,6 +51,7 @@ int UsageError(const std::string& message) {
 }
 
 int Main(int argc, char** argv) {
+    RemoveTempFilesOnSignals();
     if (argc < 2) return UsageError("缺少子命令");
     const std::string_view command = argv[1];
     if (command == "--help" || command == "-h" || command == "help") {

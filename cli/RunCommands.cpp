@@ -8,6 +8,7 @@
 
 #include "Commands.h"
 #include "ConsoleView.h"
+#include "PrintableText.h"
 #include "run/AtomicFile.h"
 #include "run/RunFileList.h"
 #include "run/StatusTexts.h"
@@ -73,7 +74,8 @@ int ParseRunOptions(int argc, char** argv, int first, RunOptions& options,
 int RunInConsole(ScanMode mode, const RunOptions& options,
                  const std::function<RunSummary(WorkState&, ConsoleView&)>& run) {
     if (!DirectoryExists(options.out)) {
-        std::fprintf(stderr, "%s\n", texts::kSaveDirectoryMissing);
+        std::fprintf(stderr, "lanxi: %s: %s\n", PrintableText(options.out).c_str(),
+                     texts::kSaveDirectoryMissing);
         return kExitUsage;
     }
     std::string saveDirectory = options.out;
@@ -83,8 +85,13 @@ int RunInConsole(ScanMode mode, const RunOptions& options,
     WorkState state;
     const RunSummary summary = run(state, view);
     view.FinishProgress();
-    std::printf("%s\n", RunDoneMessage(summary.failed).c_str());
-    return summary.failed > 0 ? kExitFailed : 0;
+    std::string done = RunDoneMessage(summary.failed);
+    // The exit status says something failed; the last line says what.
+    if (view.UnreadableDirectories() > 0) {
+        done += "（" + std::to_string(view.UnreadableDirectories()) + " 个目录无法读取）";
+    }
+    std::printf("%s\n", done.c_str());
+    return summary.failed > 0 || view.UnreadableDirectories() > 0 ? kExitFailed : 0;
 }
 
 int RunFilesCommand(const std::vector<std::string>& files, ScanMode mode, const RunOptions& options,

@@ -4,6 +4,7 @@
 
 #include "Commands.h"
 #include "ConsoleView.h"
+#include "PrintableText.h"
 #include "extract/IoError.h"
 #include "run/AtomicFile.h"
 #include "run/DirectoryRun.h"
@@ -40,20 +41,17 @@ int ScanCommand(int argc, char** argv) {
     // The window's dialog creates a directory that is missing; a command line
     // names one, so a missing one is a typing error.
     if (!DirectoryExists(directory)) {
-        std::fprintf(stderr, "lanxi: %s: 不是一个存在的目录\n", directory.c_str());
+        std::fprintf(stderr, "lanxi: %s: 不是一个存在的目录\n", PrintableText(directory).c_str());
         return kExitUsage;
     }
 
-    int unreadable = 0;
-    const int status = RunInConsole(mode, options, [&](WorkState& state, ConsoleView& view) {
+    return RunInConsole(mode, options, [&](WorkState& state, ConsoleView& view) {
         DirectoryRun run(state, view, AllSteps());
-        run.DiskScan1().OnDirFailed = [&](TDiskScan&, const std::string& path, int error) {
-            ++unreadable;
-            view.Note(path + ": 无法读取目录：" + DescribeErrno(error));
+        run.DiskScan1().OnDirFailed = [&view](TDiskScan&, const std::string& path, int error) {
+            view.NoteUnreadableDirectory(path, "无法读取目录：" + DescribeErrno(error));
         };
         return run.Start(directory);
     });
-    return status == 0 && unreadable > 0 ? kExitFailed : status;
 }
 
 }  // namespace lanxi::cli

@@ -6,16 +6,19 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <random>
 
+#include "TempFiles.h"
 #include "extract/IoError.h"
 
 namespace lanxi {
 namespace {
 
 constexpr std::size_t kBufferSize = 1 << 20;
+constexpr int kTempNameLetters = 6;
 
 std::string ResolveTarget(const std::string& path) {
     struct stat st {};
@@ -26,25 +29,12 @@ std::string ResolveTarget(const std::string& path) {
     return path;
 }
 
-// Creates a file of a fresh name beside `target`; returns its descriptor.
-int OpenTempBeside(const std::string& target, std::string& tempPath, const std::string& action) {
-    const std::size_t slash = target.rfind('/');
-    const std::string dir =
-        slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    std::random_device seed;
-    std::mt19937_64 random(seed());
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string candidate =
-            dir + "." + name + ".tmp" + std::to_string(random() % 1000000000ull);
-        int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            tempPath = std::move(candidate);
-            return fd;
-        }
-        if (errno != EEXIST) ThrowIoError(action, errno);
-    }
-    ThrowIoError(action, EEXIST);
+std::string RandomTempName() {
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    thread_local std::mt19937_64 random{std::random_device{}()};
+    std::string name = kTempFilePrefix;
+    for (int i = 0; i < kTempNameLetters; ++i) name.push_back(kLetters[random() % 36]);
+    return name;
 }
 
 void WriteAll(int fd, std::string_view bytes, const std::string& action) {
@@ -66,26 +56,70 @@ bool DirectoryExists(const std::string& path) {
 }
 
 AtomicFileWriter::AtomicFileWriter(const std::string& path, std::string action)
-    : action_(std::move(action)), target_(ResolveTarget(path)) {
+    : action_(std::move(action)) {
+    const std::string target = ResolveTarget(path);
+    const std::size_t slash = target.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    targetName_ = slash == std::string::npos ? target : target.substr(slash + 1);
+    if (targetName_.empty()) ThrowIoError(action_, EISDIR);
+
+    dirFd_ = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd_ < 0) ThrowIoError(action_, errno);
     struct stat existing {};
-    targetExists_ = ::stat(target_.c_str(), &existing) == 0;
+    targetExists_ = ::fstatat(dirFd_, targetName_.c_str(), &existing, 0) == 0;
     if (targetExists_) {
         if (S_ISDIR(existing.st_mode)) ThrowIoError(action_, EISDIR);
         // Root may write anything; a file without write bits is still read-only to the user.
-        if ((existing.st_mode & 0222) == 0 || ::access(target_.c_str(), W_OK) != 0) {
+        if ((existing.st_mode & 0222) == 0 ||
+            ::faccessat(dirFd_, targetName_.c_str(), W_OK, 0) != 0) {
             throw IoError(action_ + "：已有同名的只读文件");
         }
         targetMode_ = existing.st_mode & 07777;
     }
-    fd_ = OpenTempBeside(target_, tempPath_, action_);
+    // The temporary file comes later; a folder it could not be made in must fail now.
+    if (::faccessat(dirFd_, ".", W_OK | X_OK, 0) != 0) ThrowIoError(action_, errno);
 }
 
 AtomicFileWriter::~AtomicFileWriter() {
+    RemoveTemp();
+    if (dirFd_ >= 0) ::close(dirFd_);
+}
+
+void AtomicFileWriter::RemoveTemp() {
     if (fd_ >= 0) ::close(fd_);
-    if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
+    fd_ = -1;
+    if (!tempName_.empty()) ::unlinkat(dirFd_, tempName_.c_str(), 0);
+    ForgetTempFile(tempSlot_);
+    tempSlot_ = -1;
+    tempName_.clear();
+}
+
+void AtomicFileWriter::CreateTemp() {
+    // A signal between creating the file and tracking it would leave it
+    // behind; one before creating it, with a name already taken by another
+    // file, would remove that file.
+    sigset_t all, previous;
+    sigfillset(&all);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string candidate = RandomTempName();
+        ::pthread_sigmask(SIG_BLOCK, &all, &previous);
+        const int fd =
+            ::openat(dirFd_, candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int err = errno;
+        if (fd >= 0) tempSlot_ = TrackTempFile(dirFd_, candidate.c_str());
+        ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+        if (fd >= 0) {
+            fd_ = fd;
+            tempName_ = std::move(candidate);
+            return;
+        }
+        if (err != EEXIST) ThrowIoError(action_, err);
+    }
+    ThrowIoError(action_, EEXIST);
 }
 
 void AtomicFileWriter::Flush() {
+    if (fd_ < 0) CreateTemp();
     WriteAll(fd_, std::string_view(buffer_.get(), buffered_), action_);
     buffered_ = 0;
 }
@@ -94,6 +128,7 @@ void AtomicFileWriter::Write(std::string_view bytes) {
     if (buffered_ + bytes.size() > kBufferSize) {
         if (buffered_ > 0) Flush();
         if (bytes.size() >= kBufferSize) {
+            if (fd_ < 0) CreateTemp();
             WriteAll(fd_, bytes, action_);
             return;
         }
@@ -110,8 +145,15 @@ void AtomicFileWriter::Commit() {
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0) ThrowIoError(action_, errno);
-    if (::rename(tempPath_.c_str(), target_.c_str()) != 0) ThrowIoError(action_, errno);
-    tempPath_.clear();
+    if (::renameat(dirFd_, tempName_.c_str(), dirFd_, targetName_.c_str()) != 0) {
+        ThrowIoError(action_, errno);
+    }
+    tempName_.clear();
+    ForgetTempFile(tempSlot_);
+    tempSlot_ = -1;
+    // The rename is in place only once the folder is on disk; a folder that
+    // cannot be flushed (some network file systems) still holds the result.
+    ::fsync(dirFd_);
 }
 
 void WriteFileAtomically(const std::string& path, std::string_view bytes,

@@ -1,7 +1,14 @@
-// Result files are written whole or not at all: the bytes go to a temporary
-// file beside the target, are flushed to disk, and the temporary file is then
-// renamed over the target. A crash or a full disk leaves the old file (or
-// none), never a half-written one.
+// Files written whole or not at all: the bytes go to a temporary file beside
+// the target, are flushed to disk, the temporary file is renamed over the
+// target, and the folder is flushed so that the new name survives a power
+// cut. A crash or a full disk leaves the old file (or none), never a
+// half-written one.
+//
+// Temporary files are named ".lanxi-tmp-" and six random letters or digits:
+// short, so a target's name may be as long as the file system allows, and
+// without a dot-extension, so that no mode's selection of files picks one up.
+// They are removed when the writer is destroyed without committing, and on the
+// signals of TempFiles.h.
 #pragma once
 
 #include <cstddef>
@@ -11,14 +18,21 @@
 
 namespace lanxi {
 
-// The same promise for a file written in pieces: the target is checked and
-// the temporary file created at construction (so a target that cannot be
-// written fails before any work is done), the pieces are buffered, and only
-// Commit() puts the file in place. Destroyed without Commit(), it removes
-// the temporary file and leaves the target as it was. Throws IoError whose
-// text begins with `action`, which says what could not be saved.
 inline constexpr const char* kResultWriteFailed = "无法保存结果文件";
+inline constexpr const char* kTempFilePrefix = ".lanxi-tmp-";
 
+// The promise for a file written in pieces. The target is checked at
+// construction (an existing read-only file or a folder in its place, a
+// missing or unwritable folder), so a target that cannot be written fails
+// before any work is done; the temporary file is created only when the first
+// piece reaches the disk, so work that fails or is interrupted before then
+// leaves nothing behind. Only Commit() puts the file in place. Destroyed
+// without Commit(), it removes the temporary file and leaves the target as
+// it was. Throws IoError whose text begins with `action`, which says what
+// could not be saved.
+//
+// A symbolic link is followed: the file it names is replaced. An existing
+// file keeps its permission bits.
 class AtomicFileWriter {
 public:
     explicit AtomicFileWriter(const std::string& path, std::string action = kResultWriteFailed);
@@ -30,24 +44,23 @@ public:
     void Commit();
 
 private:
+    void CreateTemp();
     void Flush();
+    void RemoveTemp();
 
     std::string action_;
-    std::string target_;
+    std::string targetName_;  // inside dirFd_
     bool targetExists_ = false;
     unsigned targetMode_ = 0;
-    std::string tempPath_;
+    int dirFd_ = -1;
+    std::string tempName_;
+    int tempSlot_ = -1;
     int fd_ = -1;
     std::unique_ptr<char[]> buffer_;
     std::size_t buffered_ = 0;
 };
 
-// Replaces or creates `path` with `bytes`. A target that exists but may not
-// be written (a read-only file, a directory) fails as writing it in place
-// would. A symbolic link is followed: the file it names is replaced. An
-// existing file keeps its permission bits. Throws IoError; on failure the
-// temporary file is removed and the target is untouched. The error's text
-// begins with `action`.
+// Replaces or creates `path` with `bytes`, as AtomicFileWriter does.
 void WriteFileAtomically(const std::string& path, std::string_view bytes,
                          const std::string& action = kResultWriteFailed);
 

@@ -6,17 +6,36 @@
 #include "extract/IoError.h"
 
 namespace lanxi {
+
 FileIdentity FileIdentity::OfPath(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return FileIdentity{};
     return FileIdentity{st.st_dev, st.st_ino, true};
 }
 
-void SaveResult(const std::string& outputPath, std::string_view bytes, const FileIdentity& input) {
+void RunInputs::Reset(const std::vector<std::string>& files) {
+    byIdentity_.clear();
+    for (const std::string& file : files) {
+        const FileIdentity id = FileIdentity::OfPath(file);
+        if (id.known) byIdentity_.emplace(id, file);
+    }
+}
+
+const std::string* RunInputs::Find(const FileIdentity& file) const {
+    if (!file.known) return nullptr;
+    const auto found = byIdentity_.find(file);
+    return found == byIdentity_.end() ? nullptr : &found->second;
+}
+
+void SaveResult(const std::string& outputPath, std::string_view bytes, const FileIdentity& input,
+                const RunInputs& runInputs) {
     const FileIdentity output = FileIdentity::OfPath(outputPath);
-    if (input.known && output.known && output.device == input.device &&
-        output.inode == input.inode) {
+    if (input.known && output == input) {
         throw IoError("结果文件与输入文件是同一个文件，已跳过以免覆盖输入");
+    }
+    if (const std::string* other = runInputs.Find(output)) {
+        throw IoError("结果文件 " + outputPath + " 是本次要处理的另一个文件 " + *other +
+                      "，已跳过以免覆盖它");
     }
     WriteFileAtomically(outputPath, bytes);
 }

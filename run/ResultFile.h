@@ -1,12 +1,15 @@
 // Saving a step's result: whole or not at all (WriteFileAtomically), and
-// never over the very file the step reads, whatever name reaches it (a save
-// directory that is the input's own, a link, a second hard link).
+// never over a file the run reads, whatever name reaches it (a save
+// directory that is the input's own, a link, a second hard link, another
+// input whose name differs only after its last dot).
 #pragma once
 
 #include <sys/types.h>
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace lanxi {
 
@@ -18,10 +21,34 @@ struct FileIdentity {
 
     // Unknown when `path` cannot be reached now (nothing there to replace).
     static FileIdentity OfPath(const std::string& path);
+
+    bool operator==(const FileIdentity&) const = default;
 };
 
-// Writes `bytes` at `outputPath`. Throws IoError, leaving the input and any
-// existing result untouched, when `outputPath` is `input` or cannot be written.
-void SaveResult(const std::string& outputPath, std::string_view bytes, const FileIdentity& input);
+// The files of a run's list as they were when the run started.
+class RunInputs {
+public:
+    // Looks up each file (one stat each); files that cannot be reached are left out.
+    void Reset(const std::vector<std::string>& files);
+    void Clear() { byIdentity_.clear(); }
+
+    // The first of the run's files that is `file`, or nullptr.
+    const std::string* Find(const FileIdentity& file) const;
+
+private:
+    struct Hash {
+        std::size_t operator()(const FileIdentity& id) const {
+            return std::hash<unsigned long long>()(id.inode) * 31 +
+                   std::hash<unsigned long long>()(id.device);
+        }
+    };
+    std::unordered_map<FileIdentity, std::string, Hash> byIdentity_;
+};
+
+// Writes `bytes` at `outputPath`. Throws IoError, leaving the inputs and any
+// existing result untouched, when `outputPath` is `input`, is one of
+// `runInputs`, or cannot be written.
+void SaveResult(const std::string& outputPath, std::string_view bytes, const FileIdentity& input,
+                const RunInputs& runInputs);
 
 }  // namespace lanxi

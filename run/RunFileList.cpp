@@ -1,6 +1,7 @@
 #include "RunFileList.h"
 
 #include <exception>
+#include <new>
 #include <stdexcept>
 
 #include "StatusTexts.h"
@@ -24,6 +25,7 @@ RunSummary RunFileList(const std::vector<std::string>& files, WorkState& state, 
     state.foundCount = 0;
     state.resultList.Clear();
     state.workbookText.clear();
+    state.runInputs.Reset(files);
     for (std::int32_t i = 0; i < n; ++i) view.AppendMemoLine(files[static_cast<std::size_t>(i)]);
     view.SetBusyCursor(true);
     view.SetPanel(6, texts::kScanning);
@@ -43,6 +45,8 @@ RunSummary RunFileList(const std::vector<std::string>& files, WorkState& state, 
         try {
             if (!step) throw std::runtime_error("此模式尚不可用");
             step(state, view);
+        } catch (const std::bad_alloc&) {
+            failure = "内存不足";
         } catch (const std::exception& error) {
             failure = error.what();
         } catch (...) {
@@ -58,6 +62,7 @@ RunSummary RunFileList(const std::vector<std::string>& files, WorkState& state, 
         view.WaitWithMessages(ReadScanInterval(view.IntervalText()));
     }
 
+    state.runInputs.Clear();
     view.SetBusyCursor(false);
     view.SetProgressPosition(0);
     view.SetPanel(5, "");

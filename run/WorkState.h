@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ResultFile.h"
 #include "extract/ResultList.h"
 
 namespace lanxi {
@@ -21,6 +22,8 @@ struct WorkState {
     // sheet's bytes, saved as they are. Empty between files.
     std::string workbookText;
     std::vector<std::string> foundFiles;  // in the order the walk reported them
+    // The files of the run in progress, which no result may replace.
+    RunInputs runInputs;
 };
 
 }  // namespace lanxi

@@ -94,9 +94,14 @@ struct Line {
 };
 
 // Walks the lines of `bytes`; a line end is CR LF, a lone CR or a lone LF.
+// A UTF-8 byte order mark, which Linux editors may put at the start, is not
+// part of the first line (so "[config]" after it is a section), and since
+// edits are made in place it stays where it is.
 class LineWalker {
 public:
-    explicit LineWalker(std::string_view bytes) : bytes_(bytes) {}
+    explicit LineWalker(std::string_view bytes) : bytes_(bytes) {
+        if (bytes_.starts_with("\xEF\xBB\xBF")) at_ = 3;
+    }
 
     bool Next(Line& line) {
         if (at_ >= bytes_.size()) return false;

@@ -10,6 +10,7 @@
 // - blanks around names and values do not count;
 // - lines end at CR LF, a lone CR or a lone LF, as in the program's text
 //   model; existing line ends are kept, new lines end in CR LF.
+// - a UTF-8 byte order mark at the start is skipped, and kept;
 // Values are bytes in code page 936; nothing is converted.
 #pragma once
 

@@ -10,6 +10,7 @@
 
 #include "TForm1.h"
 #include "TForm2.h"
+#include "run/TempFiles.h"
 
 namespace lanxi::ui {
 
@@ -28,6 +29,7 @@ void PrepareApplication(QApplication& app) {
 }
 
 int RunApplication(int argc, char** argv) {
+    RemoveTempFilesOnSignals();
     QApplication app(argc, argv);
     PrepareApplication(app);
     QGuiApplication::setDesktopFileName(QStringLiteral("com.example.lanxi"));

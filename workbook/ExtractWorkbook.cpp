@@ -54,7 +54,8 @@ void Export(const Variant& application, References& refs, WorkState& state, RunV
     view.SetPanel(5, std::to_string(CountTextLines(state.workbookText)));
 
     const std::string outputPath = OutputPath(view.SaveDirectory(), state.currentFile);
-    SaveResult(outputPath, state.workbookText, FileIdentity::OfPath(state.currentFile));
+    SaveResult(outputPath, state.workbookText, FileIdentity::OfPath(state.currentFile),
+               state.runInputs);
     state.workbookText.clear();
     view.SetPanel(6, texts::kSavedTo + OutputPath(view.SaveDirectory(), state.currentFile));
 }

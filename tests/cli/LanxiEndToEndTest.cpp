@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "LanxiProcess.h"
 #include "TestFiles.h"
 
 namespace lanxi {
@@ -12,42 +13,11 @@ namespace {
 
 using testing::Exists;
 using testing::ListDir;
+using testing::Outcome;
 using testing::ReadFile;
+using testing::RunLanxi;
 using testing::TempDir;
 using testing::WriteFile;
-
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-Outcome RunLanxi(const std::vector<std::string>& args, const std::string& cwd) {
-    TempDir capture;
-    const std::string outPath = capture / "out";
-    const std::string errPath = capture / "err";
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        if (::chdir(cwd.c_str()) != 0) ::_exit(127);
-        int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ::dup2(out, 1);
-        ::dup2(err, 2);
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(LANXI_BINARY));
-        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        ::execv(LANXI_BINARY, argv.data());
-        ::_exit(127);
-    }
-    int wstatus = 0;
-    ::waitpid(pid, &wstatus, 0);
-    Outcome outcome;
-    outcome.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-    outcome.out = ReadFile(outPath);
-    outcome.err = ReadFile(errPath);
-    return outcome;
-}
 
 TEST(Lanxi, EmailRunWritesEachResultAndASummary) {
     TempDir in, out;
@@ -113,7 +83,7 @@ TEST(Lanxi, MissingSaveDirectoryWritesNothing) {
     WriteFile(in / "a.txt", "a@example.com");
     const Outcome r = RunLanxi({"email", "--out", in / "nowhere", in / "a.txt"}, in.path());
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "存盘文件目录不存在，请重新选择\n");
+    EXPECT_EQ(r.err, "lanxi: " + in / "nowhere" + ": 存盘文件目录不存在，请重新选择\n");
     EXPECT_EQ(ListDir(in.path()), "a.txt ");
 }
 

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <csignal>
 
 #include "TestFiles.h"
 #include "extract/IoError.h"
 #include "run/AtomicFile.h"
+#include "run/TempFiles.h"
 
 namespace lanxi {
 namespace {
@@ -50,6 +54,52 @@ TEST(AtomicFile, FailuresLeaveEverythingAsItWas) {
 
     EXPECT_THROW(WriteFileAtomically(dir / "gone/x.txt", "new"), IoError);
     EXPECT_EQ(ListDir(dir.path()), "d.txt ro.txt ");
+}
+
+TEST(AtomicFile, TemporaryFileOnlyOnceBytesReachTheDisk) {
+    TempDir dir;
+    {
+        AtomicFileWriter writer(dir / "a.txt");
+        writer.Write("small");
+        EXPECT_EQ(ListDir(dir.path()), "");  // an interrupted merge that only read leaves nothing
+        writer.Write(std::string(2 << 20, 'x'));
+        const std::string names = ListDir(dir.path());
+        EXPECT_EQ(names.rfind(kTempFilePrefix, 0), 0u) << names;
+        // Short, and nothing that the selection of any mode would take.
+        EXPECT_LE(names.size(), 18u) << names;
+        EXPECT_EQ(names.find('.', 1), std::string::npos) << names;
+    }
+    EXPECT_EQ(ListDir(dir.path()), "");
+}
+
+// The longest name a folder takes still gets its file: the temporary name
+// does not grow with it.
+TEST(AtomicFile, NameOfTheFullLength) {
+    TempDir dir;
+    const std::string name = std::string(251, 'n') + ".txt";
+    WriteFileAtomically(dir / name, "x");
+    EXPECT_EQ(ReadFile(dir / name), "x");
+}
+
+TEST(AtomicFile, SignalsThatEndTheProgramRemoveTheTemporaryFile) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+        TempDir dir;
+        WriteFile(dir / "a.txt", "old");
+        const pid_t child = ::fork();
+        if (child == 0) {
+            RemoveTempFilesOnSignals();
+            AtomicFileWriter writer(dir / "a.txt");
+            writer.Write(std::string(2 << 20, 'x'));
+            std::raise(signal);
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << signal;
+        EXPECT_EQ(WTERMSIG(status), signal);
+        EXPECT_EQ(ListDir(dir.path()), "a.txt ") << signal;
+        EXPECT_EQ(ReadFile(dir / "a.txt"), "old");
+    }
 }
 
 TEST(AtomicFile, DirectoryExists) {

@@ -1,0 +1,107 @@
+// Runs the real `lanxi` binary as a child process, its output captured, and
+// never waits for ever: a call that hangs is killed and reported as such, so
+// that a regression fails the test instead of blocking the suite.
+#pragma once
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "TestFiles.h"
+
+namespace lanxi::testing {
+
+struct Outcome {
+    static constexpr int kHung = -2;
+    int status = -1;  // the exit status; -1 when ended by a signal, kHung when killed
+    int signal = 0;   // the signal that ended it
+    std::string out;
+    std::string err;
+};
+
+struct ProcessOptions {
+    std::chrono::milliseconds limit{60000};
+    // When set, this signal is sent after `signalAfter`.
+    int signal = 0;
+    std::chrono::milliseconds signalAfter{0};
+};
+
+inline Outcome RunLanxi(const std::vector<std::string>& args, const std::string& cwd,
+                        const ProcessOptions& options = {}) {
+    TempDir capture;
+    const std::string outPath = capture / "out";
+    const std::string errPath = capture / "err";
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::chdir(cwd.c_str()) != 0) ::_exit(127);
+        int in = ::open("/dev/null", O_RDONLY);
+        int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(in, 0);
+        ::dup2(out, 1);
+        ::dup2(err, 2);
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(LANXI_BINARY));
+        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        ::execv(LANXI_BINARY, argv.data());
+        ::_exit(127);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    bool signalled = false;
+    bool hung = false;
+    int wstatus = 0;
+    while (::waitpid(pid, &wstatus, WNOHANG) == 0) {
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        if (options.signal != 0 && !signalled && elapsed >= options.signalAfter) {
+            ::kill(pid, options.signal);
+            signalled = true;
+        }
+        if (elapsed >= options.limit) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &wstatus, 0);
+            hung = true;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    Outcome outcome;
+    if (hung) {
+        outcome.status = Outcome::kHung;
+    } else if (WIFEXITED(wstatus)) {
+        outcome.status = WEXITSTATUS(wstatus);
+    } else if (WIFSIGNALED(wstatus)) {
+        outcome.signal = WTERMSIG(wstatus);
+    }
+    // A signal sent at once may end the child before it made them.
+    if (Exists(outPath)) outcome.out = ReadFile(outPath);
+    if (Exists(errPath)) outcome.err = ReadFile(errPath);
+    return outcome;
+}
+
+// Every regular file under `dir` with its bytes, and every other entry with
+// its kind: equal snapshots mean nothing was lost, changed or left behind.
+inline std::map<std::string, std::string> Snapshot(const std::string& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+        const std::string path = entry.path().string();
+        if (entry.is_symlink()) {
+            files[path] = "link to " + std::filesystem::read_symlink(entry.path()).string();
+        } else if (entry.is_regular_file()) {
+            files[path] = ReadFile(path);
+        } else {
+            files[path] = entry.is_directory() ? "folder" : "special";
+        }
+    }
+    return files;
+}
+
+}  // namespace lanxi::testing
