@@ -1,5 +1,7 @@
 #include "Lanxi.h"
 
+#include <fcntl.h>
+
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -51,6 +53,12 @@ int UsageError(const std::string& message) {
 }
 
 int Main(int argc, char** argv) {
+    // Started with a standard stream closed, the program would hand that
+    // number to the next file it opens, and messages meant for the terminal
+    // could land in a result.
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) == -1) ::open("/dev/null", O_RDWR);
+    }
     RemoveTempFilesOnSignals();
     if (argc < 2) return UsageError("缺少子命令");
     const std::string_view command = argv[1];

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <utility>
 
 #include "TempFiles.h"
 #include "extract/IoError.h"
@@ -121,6 +122,7 @@ void AtomicFileWriter::CreateTemp() {
 void AtomicFileWriter::Flush() {
     if (fd_ < 0) CreateTemp();
     WriteAll(fd_, std::string_view(buffer_.get(), buffered_), action_);
+    written_ += buffered_;
     buffered_ = 0;
 }
 
@@ -130,6 +132,7 @@ void AtomicFileWriter::Write(std::string_view bytes) {
         if (bytes.size() >= kBufferSize) {
             if (fd_ < 0) CreateTemp();
             WriteAll(fd_, bytes, action_);
+            written_ += bytes.size();
             return;
         }
     }
@@ -154,6 +157,74 @@ void AtomicFileWriter::Commit() {
     // The rename is in place only once the folder is on disk; a folder that
     // cannot be flushed (some network file systems) still holds the result.
     ::fsync(dirFd_);
+}
+
+PendingFile AtomicFileWriter::Finish() {
+    Flush();
+    if (targetExists_ && ::fchmod(fd_, targetMode_) != 0) ThrowIoError(action_, errno);
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) ThrowIoError(action_, errno);
+    PendingFile pending;
+    pending.action_ = action_;
+    pending.targetName_ = targetName_;
+    pending.tempName_ = std::move(tempName_);
+    pending.dirFd_ = dirFd_;
+    pending.tempSlot_ = tempSlot_;
+    pending.size_ = written_;
+    tempName_.clear();
+    dirFd_ = -1;
+    tempSlot_ = -1;
+    return pending;
+}
+
+PendingFile::PendingFile(PendingFile&& other) noexcept {
+    *this = std::move(other);
+}
+
+PendingFile& PendingFile::operator=(PendingFile&& other) noexcept {
+    if (this != &other) {
+        Reset();
+        action_ = std::move(other.action_);
+        targetName_ = std::move(other.targetName_);
+        tempName_ = std::move(other.tempName_);
+        dirFd_ = std::exchange(other.dirFd_, -1);
+        tempSlot_ = std::exchange(other.tempSlot_, -1);
+        size_ = other.size_;
+        other.tempName_.clear();
+    }
+    return *this;
+}
+
+PendingFile::~PendingFile() {
+    Reset();
+}
+
+void PendingFile::Reset() {
+    if (!tempName_.empty()) ::unlinkat(dirFd_, tempName_.c_str(), 0);
+    tempName_.clear();
+    ForgetTempFile(tempSlot_);
+    tempSlot_ = -1;
+    if (dirFd_ >= 0) ::close(dirFd_);
+    dirFd_ = -1;
+}
+
+void PendingFile::FlushData() {
+    const int fd = ::openat(dirFd_, tempName_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) ThrowIoError(action_, errno);
+    const int flushed = ::fdatasync(fd);
+    const int err = errno;
+    ::close(fd);
+    if (flushed != 0) ThrowIoError(action_, err);
+}
+
+void PendingFile::Rename() {
+    if (::renameat(dirFd_, tempName_.c_str(), dirFd_, targetName_.c_str()) != 0) {
+        ThrowIoError(action_, errno);
+    }
+    tempName_.clear();
+    ForgetTempFile(tempSlot_);
+    tempSlot_ = -1;
 }
 
 void WriteFileAtomically(const std::string& path, std::string_view bytes,

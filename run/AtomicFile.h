@@ -33,6 +33,8 @@ inline constexpr const char* kTempFilePrefix = ".lanxi-tmp-";
 //
 // A symbolic link is followed: the file it names is replaced. An existing
 // file keeps its permission bits.
+class PendingFile;
+
 class AtomicFileWriter {
 public:
     explicit AtomicFileWriter(const std::string& path, std::string action = kResultWriteFailed);
@@ -42,6 +44,10 @@ public:
 
     void Write(std::string_view bytes);
     void Commit();
+    // The file written and closed but neither flushed to disk nor renamed:
+    // a DurableBatch does both for many files at once. The writer is then
+    // spent.
+    PendingFile Finish();
 
 private:
     void CreateTemp();
@@ -58,6 +64,36 @@ private:
     int fd_ = -1;
     std::unique_ptr<char[]> buffer_;
     std::size_t buffered_ = 0;
+    std::size_t written_ = 0;
+};
+
+// A temporary file whose bytes are all written, waiting to be flushed and
+// renamed over its target. Destroyed before Rename(), it removes the
+// temporary file: the target stays as it was.
+class PendingFile {
+public:
+    PendingFile() = default;
+    PendingFile(PendingFile&& other) noexcept;
+    PendingFile& operator=(PendingFile&& other) noexcept;
+    ~PendingFile();
+
+    std::size_t size() const { return size_; }
+    int folder() const { return dirFd_; }
+    // Flushes this file alone (when the file system cannot be flushed whole).
+    void FlushData();
+    // Puts the file in place. The folder still needs flushing; throws IoError.
+    void Rename();
+
+private:
+    friend class AtomicFileWriter;
+    void Reset();
+
+    std::string action_;
+    std::string targetName_;
+    std::string tempName_;
+    int dirFd_ = -1;
+    int tempSlot_ = -1;
+    std::size_t size_ = 0;
 };
 
 // Replaces or creates `path` with `bytes`, as AtomicFileWriter does.

@@ -28,7 +28,7 @@ void ExtractTextFile(WorkState& state, RunView& view) {
 
     const std::string outputPath = OutputPath(view.SaveDirectory(), state.currentFile);
     SaveResult(outputPath, state.resultList.ToText(),
-               FileIdentity{input.Stat().st_dev, input.Stat().st_ino, true}, state.runInputs);
+               FileIdentity{input.Stat().st_dev, input.Stat().st_ino, true}, state);
     state.resultList.Clear();
     view.SetPanel(6, texts::kSavedTo + OutputPath(view.SaveDirectory(), state.currentFile));
 }

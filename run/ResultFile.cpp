@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include "AtomicFile.h"
+#include "DurableBatch.h"
+#include "WorkState.h"
 #include "extract/IoError.h"
 
 namespace lanxi {
@@ -28,16 +30,19 @@ const std::string* RunInputs::Find(const FileIdentity& file) const {
 }
 
 void SaveResult(const std::string& outputPath, std::string_view bytes, const FileIdentity& input,
-                const RunInputs& runInputs) {
+                const WorkState& state) {
     const FileIdentity output = FileIdentity::OfPath(outputPath);
     if (input.known && output == input) {
         throw IoError("结果文件与输入文件是同一个文件，已跳过以免覆盖输入");
     }
-    if (const std::string* other = runInputs.Find(output)) {
+    if (const std::string* other = state.runInputs.Find(output)) {
         throw IoError("结果文件 " + outputPath + " 是本次要处理的另一个文件 " + *other +
                       "，已跳过以免覆盖它");
     }
-    WriteFileAtomically(outputPath, bytes);
+    AtomicFileWriter writer(outputPath);
+    writer.Write(bytes);
+    if (state.pendingResults == nullptr) return writer.Commit();
+    state.pendingResults->Add(writer.Finish(), state.fileIndex);
 }
 
 }  // namespace lanxi

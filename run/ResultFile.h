@@ -45,10 +45,13 @@ private:
     std::unordered_map<FileIdentity, std::string, Hash> byIdentity_;
 };
 
-// Writes `bytes` at `outputPath`. Throws IoError, leaving the inputs and any
-// existing result untouched, when `outputPath` is `input`, is one of
-// `runInputs`, or cannot be written.
+struct WorkState;
+
+// Writes `bytes` at `outputPath`: at once, or, when the run has a batch
+// (state.pendingResults), into it as the result of state.fileIndex. Throws
+// IoError, leaving the inputs and any existing result untouched, when
+// `outputPath` is `input`, is one of state.runInputs, or cannot be written.
 void SaveResult(const std::string& outputPath, std::string_view bytes, const FileIdentity& input,
-                const RunInputs& runInputs);
+                const WorkState& state);
 
 }  // namespace lanxi

@@ -4,6 +4,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "DurableBatch.h"
 #include "StatusTexts.h"
 #include "WholeNumber.h"
 
@@ -35,6 +36,21 @@ RunSummary RunFileList(const std::vector<std::string>& files, WorkState& state, 
     view.SetProgressPosition(0);
     view.RepaintNow();
 
+    // Results are made durable a batch at a time (see DurableBatch); a run
+    // that pauses has its finished results in place before the pause.
+    DurableBatch batch;
+    state.pendingResults = &batch;
+    struct Detach {
+        WorkState& state;
+        ~Detach() { state.pendingResults = nullptr; }
+    } detach{state};
+    auto putInPlace = [&] {
+        for (const DurableBatch::Failure& failure : batch.Flush()) {
+            ++summary.failed;
+            view.MarkFileFailed(failure.index, failure.reason);
+        }
+    };
+
     for (state.fileIndex = 0; state.fileIndex < n; ++state.fileIndex) {
         const std::int32_t index = state.fileIndex;
         state.currentFile = files[static_cast<std::size_t>(index)];
@@ -59,8 +75,11 @@ RunSummary RunFileList(const std::vector<std::string>& files, WorkState& state, 
             ++summary.failed;
             view.MarkFileFailed(index, failure);
         }
-        view.WaitWithMessages(ReadScanInterval(view.IntervalText()));
+        const std::int32_t interval = ReadScanInterval(view.IntervalText());
+        if (interval > 0 || batch.Due()) putInPlace();
+        view.WaitWithMessages(interval);
     }
+    putInPlace();
 
     state.runInputs.Clear();
     view.SetBusyCursor(false);

@@ -12,7 +12,8 @@
 
 namespace lanxi {
 
-inline constexpr std::size_t kTempFileSlots = 64;
+// Room for a whole batch of results waiting to be renamed, and then some.
+inline constexpr std::size_t kTempFileSlots = 1024;
 inline constexpr std::size_t kTempNameMax = 31;
 
 // Tracks `name` (at most kTempNameMax bytes) in the folder `dirFd`, which

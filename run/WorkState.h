@@ -9,6 +9,10 @@
 #include <vector>
 
 #include "ResultFile.h"
+
+namespace lanxi {
+class DurableBatch;
+}
 #include "extract/ResultList.h"
 
 namespace lanxi {
@@ -24,6 +28,9 @@ struct WorkState {
     std::vector<std::string> foundFiles;  // in the order the walk reported them
     // The files of the run in progress, which no result may replace.
     RunInputs runInputs;
+    // Where the run in progress collects its results to make them durable
+    // together; without one a result is put in place at once.
+    DurableBatch* pendingResults = nullptr;
 };
 
 }  // namespace lanxi

@@ -55,7 +55,7 @@ void Export(const Variant& application, References& refs, WorkState& state, RunV
 
     const std::string outputPath = OutputPath(view.SaveDirectory(), state.currentFile);
     SaveResult(outputPath, state.workbookText, FileIdentity::OfPath(state.currentFile),
-               state.runInputs);
+               state);
     state.workbookText.clear();
     view.SetPanel(6, texts::kSavedTo + OutputPath(view.SaveDirectory(), state.currentFile));
 }

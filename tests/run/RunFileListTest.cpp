@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "RecordingView.h"
+#include "TestFiles.h"
 #include "extract/IoError.h"
 #include "run/RunFileList.h"
 
@@ -109,6 +110,33 @@ TEST(RunFileList, MissingStepFailsTheFileOnly) {
     RunSteps steps;  // no Excel step
     const RunSummary summary = RunFileList({"/book.xlsx"}, state, view, steps);
     EXPECT_EQ(summary.failed, 1);
+}
+
+// Results are made durable in batches, but a run that pauses has the
+// results of the files before the pause in place, and a finished run all.
+TEST(RunFileList, ResultsAreInPlaceBeforeEachPauseAndAtTheEnd) {
+    testing::TempDir in, out;
+    std::vector<std::string> files;
+    for (int i = 0; i < 5; ++i) {
+        files.push_back(in / ("f" + std::to_string(i) + ".txt"));
+        testing::WriteFile(files.back(), "u" + std::to_string(i) + "@example.com");
+    }
+    for (const char* interval : {"5", "0"}) {
+        RecordingView view;
+        view.saveDirectory = out.slash();
+        view.intervalText = interval;
+        WorkState state;
+        int pauses = 0;
+        view.duringPause = [&] {
+            if (view.intervalText == "0") return;
+            const std::string result = out / ("f" + std::to_string(pauses++) + ".txt");
+            EXPECT_TRUE(testing::Exists(result)) << result;
+        };
+        EXPECT_EQ(RunFileList(files, state, view, RunSteps{}).failed, 0);
+        EXPECT_EQ(state.pendingResults, nullptr);
+        EXPECT_EQ(testing::ListDir(out.path()), "f0.txt f1.txt f2.txt f3.txt f4.txt ");
+        EXPECT_EQ(testing::ReadFile(out / "f4.txt"), "u4@example.com\r\n");
+    }
 }
 
 }  // namespace

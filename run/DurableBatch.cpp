@@ -1,0 +1,80 @@
+#include "DurableBatch.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "extract/IoError.h"
+
+namespace lanxi {
+namespace {
+
+struct FolderId {
+    dev_t device;
+    ino_t inode;
+    bool operator==(const FolderId&) const = default;
+};
+
+FolderId IdOf(int fd) {
+    struct stat st {};
+    ::fstat(fd, &st);
+    return FolderId{st.st_dev, st.st_ino};
+}
+
+}  // namespace
+
+DurableBatch::~DurableBatch() {
+    Flush();
+}
+
+void DurableBatch::Add(PendingFile file, std::int32_t index) {
+    if (files_.empty()) first_ = std::chrono::steady_clock::now();
+    bytes_ += file.size();
+    files_.push_back(Held{std::move(file), index});
+}
+
+bool DurableBatch::Due() const {
+    if (files_.empty()) return false;
+    return files_.size() >= limits_.files || bytes_ >= limits_.bytes ||
+           std::chrono::steady_clock::now() - first_ >= limits_.age;
+}
+
+std::vector<DurableBatch::Failure> DurableBatch::Flush() {
+    std::vector<Failure> failures;
+    if (files_.empty()) return failures;
+
+    // One flush per file system; the folders, distinct, for the renames.
+    std::vector<FolderId> folders;
+    std::vector<int> folderFds;
+    std::vector<dev_t> devices;
+    bool dataDurable = true;
+    for (const Held& held : files_) {
+        const FolderId id = IdOf(held.file.folder());
+        if (std::find(folders.begin(), folders.end(), id) != folders.end()) continue;
+        folders.push_back(id);
+        folderFds.push_back(held.file.folder());
+        if (std::find(devices.begin(), devices.end(), id.device) != devices.end()) continue;
+        devices.push_back(id.device);
+        if (::syncfs(held.file.folder()) != 0) dataDurable = false;
+    }
+
+    for (Held& held : files_) {
+        try {
+            // syncfs cannot say which file failed to reach the disk; each file can.
+            if (!dataDurable) held.file.FlushData();
+            held.file.Rename();
+        } catch (const IoError& error) {
+            failures.push_back(Failure{held.index, error.what()});
+        }
+    }
+    // The folders before the files are let go: their descriptors are the files'.
+    for (int fd : folderFds) ::fsync(fd);
+
+    files_.clear();
+    bytes_ = 0;
+    return failures;
+}
+
+}  // namespace lanxi
