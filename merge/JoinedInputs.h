@@ -13,35 +13,49 @@
 namespace lanxi {
 
 struct FailedInput {
+    std::size_t index = 0;  // in the list of paths
     std::string path;
     std::string reason;  // "<action>：<reason>", as IoError::what()
 };
 
 class JoinedInputs {
 public:
-    // Reads `paths` in order. Joining stops at the first input that cannot
-    // be opened or read; what was read before (that input's readable part
-    // included) stays, and `failure()` names the input. Nothing from the
-    // first zero byte on is kept, since the text ends there, but the inputs
-    // after it are still read through so that their failures are reported.
+    // Reads `paths` in order, each opened as an InputFile, so that anything
+    // but a regular file fails at once instead of blocking or never ending.
+    // Joining stops at the first input that cannot be opened or read; what
+    // was read before (that input's readable part included) stays, and
+    // `failure()` names the input. The text ends at its first zero byte, so
+    // reading stops there; the inputs after it are still opened (and not
+    // read) so that a missing one is reported as before.
     // Throws std::bad_alloc when memory runs out.
     explicit JoinedInputs(const std::vector<std::string>& paths);
 
     std::string_view text() const { return {bytes_.get(), size_}; }
     const std::optional<FailedInput>& failure() const { return failure_; }
 
+    // How many inputs, from the first, have their whole text in text(): an
+    // input cut short by a failure, or starting after the zero byte that
+    // ended the text, is not among them.
+    std::size_t wholeInputs() const { return wholeInputs_; }
+
+    // The index of the input whose zero byte ended the text, if one did.
+    std::optional<std::size_t> endedBy() const { return endedBy_; }
+
 private:
     struct Free {
         void operator()(char* bytes) const { std::free(bytes); }
     };
 
-    void Append(int fd, bool& textEnded);
+    // Reads `fd` to its end or its first zero byte; true at a zero byte.
+    bool Append(int fd);
     void Reserve(std::size_t wanted);
 
     std::unique_ptr<char, Free> bytes_;
     std::size_t size_ = 0;
     std::size_t capacity_ = 0;
     std::optional<FailedInput> failure_;
+    std::size_t wholeInputs_ = 0;
+    std::optional<std::size_t> endedBy_;
 };
 
 }  // namespace lanxi

@@ -7,6 +7,7 @@
 #include "CollationSort.h"
 #include "JoinedInputs.h"
 #include "LineEntry.h"
+#include "OutputAmongInputs.h"
 #include "UniqueLines.h"
 #include "run/AtomicFile.h"
 
@@ -59,14 +60,19 @@ std::int64_t MergeFiles(const std::vector<std::string>& inputs, const std::strin
         options.locale.empty() ? CollationLocaleFromEnvironment() : options.locale;
     std::int64_t written = 0;
     std::optional<FailedInput> failure;
+    std::optional<std::string> keepOutput;
     try {
         AtomicFileWriter writer(output);
         const JoinedInputs joined(inputs);
         failure = joined.failure();
-        const std::vector<LineEntry> lines = SortedUniqueLines(joined.text(), locale);
-        WriteLines(joined.text(), lines, writer);
-        writer.Commit();
-        written = static_cast<std::int64_t>(lines.size());
+        // Not committed, the writer leaves the output as it was.
+        keepOutput = ReasonToKeepOutput(output, inputs, joined);
+        if (!keepOutput) {
+            const std::vector<LineEntry> lines = SortedUniqueLines(joined.text(), locale);
+            WriteLines(joined.text(), lines, writer);
+            writer.Commit();
+            written = static_cast<std::int64_t>(lines.size());
+        }
     } catch (const IoError& error) {
         throw MergeError(output, error.what());
     } catch (const std::bad_alloc&) {
@@ -74,6 +80,7 @@ std::int64_t MergeFiles(const std::vector<std::string>& inputs, const std::strin
     } catch (const std::length_error& error) {
         throw MergeError(output, std::string(error.what()) + "，合并结果未保存");
     }
+    if (keepOutput) throw MergeError(output, *keepOutput);
     if (failure) throw MergeError(failure->path, failure->reason, written);
     return written;
 }

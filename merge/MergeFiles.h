@@ -14,7 +14,8 @@
 namespace lanxi {
 
 // A file of the merge that failed. what() is the reason (UTF-8, without the
-// path); file() is the path as given.
+// path of file(), though it may quote another input's path, as its bytes);
+// file() is the path as given.
 class MergeError : public IoError {
 public:
     MergeError(std::string file, const std::string& reason,
@@ -41,14 +42,18 @@ struct MergeOptions {
 // Merges `inputs`, in this order, into `output`; returns the number of lines
 // written. The output is written whole or not at all (a temporary file beside
 // it is renamed over it), so it may be one of the inputs: every input is read
-// before it is replaced.
+// before it is replaced. Only regular files are read (see JoinedInputs).
 //
 // Failures throw MergeError:
 // - the output cannot be written (checked before any input is read, and
 //   again when it is written): the output is left as it was;
-// - an input cannot be opened or read: the inputs before it are merged and
-//   written all the same, then the error names the input (linesWritten set);
-//   when writing fails too, the output's error is the one thrown;
+// - the output is one of the inputs and the merged text would not hold its
+//   whole text (ReasonToKeepOutput): nothing is written, the output is left
+//   as it was, and the error names the output with the reason;
+// - otherwise, an input cannot be opened or read: the inputs before it are
+//   merged and written all the same, then the error names the input
+//   (linesWritten set); when writing fails too, the output's error is the
+//   one thrown;
 // - memory runs out: the output is left as it was.
 // A collation that ICU cannot provide throws std::runtime_error.
 std::int64_t MergeFiles(const std::vector<std::string>& inputs, const std::string& output,

@@ -399,8 +399,8 @@ void TForm1::SpeedButton1Click() {
         if (auto written = error.linesWritten()) {
             SetPanel(6, texts::kMergeDone + std::to_string(*written));
         }
-        failure = QStringLiteral("%1\n%2").arg(DisplayText(error.file()),
-                                               QString::fromUtf8(error.what()));
+        failure =
+            QStringLiteral("%1\n%2").arg(DisplayText(error.file()), DisplayText(error.what()));
     } catch (const std::exception& error) {
         failure = QString::fromUtf8(error.what());
     }

@@ -17,6 +17,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::ListDir;
+using testing::MakeSocket;
 using testing::Outcome;
 using testing::ProcessOptions;
 using testing::ReadFile;
@@ -26,17 +27,6 @@ using testing::TempDir;
 using testing::WriteFile;
 
 constexpr ProcessOptions kMustNotHang{20s};
-
-void MakeSocket(const std::string& path) {
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_GE(fd, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    ASSERT_LT(path.size(), sizeof address.sun_path);
-    path.copy(address.sun_path, path.size());
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ::close(fd);  // the socket file stays
-}
 
 // Entries named so that every mode would take them, none of them a file.
 struct Special {

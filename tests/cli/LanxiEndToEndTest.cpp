@@ -1,9 +1,17 @@
 // Runs the real `lanxi` binary on files in a scratch folder.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <ostream>
+#include <set>
 
 #include "LanxiProcess.h"
 #include "TestFiles.h"
@@ -13,6 +21,7 @@ namespace {
 
 using testing::Exists;
 using testing::ListDir;
+using testing::MakeSocket;
 using testing::Outcome;
 using testing::ReadFile;
 using testing::RunLanxi;
@@ -210,6 +219,169 @@ TEST(Lanxi, MergeIntoAnUnwritableOutputWritesNothing) {
     EXPECT_EQ(r.err, "lanxi: no/out.txt: 无法保存结果文件：文件或目录不存在\n");
     EXPECT_EQ(ListDir(dir.path()), "a.txt ");
 }
+
+// What a user could lose of a regular file: its bytes, and the file itself
+// (its inode, which hard links share) with its permission bits.
+struct FileState {
+    std::string bytes;
+    ino_t inode = 0;
+    mode_t mode = 0;
+};
+
+std::map<std::string, FileState> RegularFiles(const std::string& dir) {
+    std::map<std::string, FileState> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        struct stat st {};
+        if (::lstat(entry.path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        files[entry.path().filename().string()] =
+            FileState{ReadFile(entry.path().string()), st.st_ino, st.st_mode};
+    }
+    return files;
+}
+
+// Inputs of every kind beside an existing list all.txt, reached also through
+// a symbolic link (link.txt) and a hard link (hard.txt).
+void WriteMergeFixture(const TempDir& dir) {
+    WriteFile(dir / "all.txt", "x\r\nB\r\n");
+    ::chmod((dir / "all.txt").c_str(), 0640);
+    ::symlink("all.txt", (dir / "link.txt").c_str());
+    ::link((dir / "all.txt").c_str(), (dir / "hard.txt").c_str());
+    WriteFile(dir / "new.txt", "a\r\n");
+    WriteFile(dir / "u16.txt", std::string("a\0\r\0\n\0", 6));  // "a\r\n" in UTF-16LE
+    ::mkdir((dir / "sub").c_str(), 0755);
+    ::mkfifo((dir / "pipe").c_str(), 0644);
+    MakeSocket(dir / "sock");
+}
+
+struct MergeRun {
+    const char* name;
+    std::vector<std::string> args;  // after "merge"
+    int status;
+    std::string out;
+    std::string err;
+    // The files written, with their bytes; every other file stays as it was.
+    std::map<std::string, std::string> written;
+    friend void PrintTo(const MergeRun& c, std::ostream* os) { *os << c.name; }
+};
+
+class LanxiMergeKeepsFiles : public ::testing::TestWithParam<MergeRun> {};
+
+TEST_P(LanxiMergeKeepsFiles, ExitsWithTheReasonAndLosesNothing) {
+    const MergeRun& c = GetParam();
+    TempDir dir;
+    WriteMergeFixture(dir);
+    const std::map<std::string, FileState> before = RegularFiles(dir.path());
+    std::vector<std::string> args = {"merge"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+
+    const Outcome r = RunLanxi(args, dir.path());
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+
+    const std::map<std::string, FileState> after = RegularFiles(dir.path());
+    for (const auto& [name, state] : before) {
+        ASSERT_EQ(after.count(name), 1u) << name;
+        const FileState& now = after.at(name);
+        EXPECT_EQ(now.mode, state.mode) << name;
+        if (c.written.count(name) != 0) continue;
+        EXPECT_TRUE(now.bytes == state.bytes) << name << ": " << now.bytes;
+        EXPECT_EQ(now.inode, state.inode) << name;
+    }
+    for (const auto& [name, bytes] : c.written) {
+        ASSERT_EQ(after.count(name), 1u) << name;
+        EXPECT_EQ(after.at(name).bytes, bytes) << name;
+    }
+    // Nothing else, such as a temporary file, is left behind.
+    std::set<std::string> expected, found;
+    for (const auto& file : before) expected.insert(file.first);
+    for (const auto& file : c.written) expected.insert(file.first);
+    for (const auto& file : after) found.insert(file.first);
+    EXPECT_EQ(found, expected);
+}
+
+const std::string kKept = "合并结果不会包含此文件原有的内容（";
+const std::string kKeptEnd = "），已保留原文件\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Merges, LanxiMergeKeepsFiles,
+    ::testing::Values(MergeRun{"OutputAfterAMissingInput",
+                               {"--output", "all.txt", "typo.txt", "all.txt", "new.txt"},
+                               1,
+                               "",
+                               "lanxi: all.txt: " + kKept +
+                                   "其前的输入 typo.txt 无法打开文件：文件或目录不存在" + kKeptEnd,
+                               {}},
+                      MergeRun{"OutputAfterADirectory",
+                               {"--output", "all.txt", "sub", "all.txt"},
+                               1,
+                               "",
+                               "lanxi: all.txt: " + kKept +
+                                   "其前的输入 sub 无法打开文件：是目录，不是文件" + kKeptEnd,
+                               {}},
+                      MergeRun{"OutputAfterAFifo",
+                               {"--output", "all.txt", "new.txt", "pipe", "all.txt"},
+                               1,
+                               "",
+                               "lanxi: all.txt: " + kKept +
+                                   "其前的输入 pipe 无法打开文件：是命名管道，不是普通文件" +
+                                   kKeptEnd,
+                               {}},
+                      MergeRun{"OutputAfterAUtf16File",
+                               {"--output", "all.txt", "u16.txt", "all.txt", "new.txt"},
+                               1,
+                               "",
+                               "lanxi: all.txt: " + kKept +
+                                   "合并的文本在其前的输入 u16.txt 中的零字节处结束" + kKeptEnd,
+                               {}},
+                      MergeRun{"OutputThroughLinks",
+                               {"--output", "link.txt", "typo.txt", "hard.txt"},
+                               1,
+                               "",
+                               "lanxi: link.txt: " + kKept +
+                                   "其前的输入 typo.txt 无法打开文件：文件或目录不存在" + kKeptEnd,
+                               {}},
+                      // The output's text is whole in the merge: the inputs read before
+                      // the failure are merged over it, as for any output.
+                      MergeRun{"OutputFirstThenAFailedInput",
+                               {"--output", "all.txt", "all.txt", "new.txt", "typo.txt", "u16.txt"},
+                               1,
+                               "文件合并整理完毕！共计：3\n",
+                               "lanxi: typo.txt: 无法打开文件：文件或目录不存在\n",
+                               {{"all.txt", "a\r\nB\r\nx\r\n"}}},
+                      // Named again after the zero byte, the output is already in the merge.
+                      MergeRun{"OutputAlsoBeforeTheZeroByte",
+                               {"--output", "all.txt", "all.txt", "u16.txt", "all.txt"},
+                               0,
+                               "文件合并整理完毕！共计：3\n",
+                               "",
+                               {{"all.txt", "a\r\nB\r\nx\r\n"}}},
+                      // Not read after the zero byte, but still opened, so a typo is still named.
+                      MergeRun{"MissingInputAfterTheZeroByte",
+                               {"--output", "out.txt", "u16.txt", "typo.txt"},
+                               1,
+                               "文件合并整理完毕！共计：1\n",
+                               "lanxi: typo.txt: 无法打开文件：文件或目录不存在\n",
+                               {{"out.txt", "a\r\n"}}},
+                      MergeRun{"DeviceInputFailsAtOnce",
+                               {"--output", "out.txt", "new.txt", "/dev/zero"},
+                               1,
+                               "文件合并整理完毕！共计：1\n",
+                               "lanxi: /dev/zero: 无法打开文件：是设备，不是普通文件\n",
+                               {{"out.txt", "a\r\n"}}},
+                      MergeRun{"FifoInputFailsAtOnce",
+                               {"--output", "out.txt", "pipe", "new.txt"},
+                               1,
+                               "文件合并整理完毕！共计：0\n",
+                               "lanxi: pipe: 无法打开文件：是命名管道，不是普通文件\n",
+                               {{"out.txt", ""}}},
+                      MergeRun{"SocketInputFailsAtOnce",
+                               {"--output", "out.txt", "new.txt", "sock"},
+                               1,
+                               "文件合并整理完毕！共计：1\n",
+                               "lanxi: sock: 无法打开文件：是套接字，不是普通文件\n",
+                               {{"out.txt", "a\r\n"}}}),
+    [](const ::testing::TestParamInfo<MergeRun>& param) { return std::string(param.param.name); });
 
 TEST(Lanxi, MergeUsageErrorsExitTwo) {
     TempDir dir;

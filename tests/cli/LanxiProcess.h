@@ -5,12 +5,15 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -85,6 +88,19 @@ inline Outcome RunLanxi(const std::vector<std::string>& args, const std::string&
     if (Exists(outPath)) outcome.out = ReadFile(outPath);
     if (Exists(errPath)) outcome.err = ReadFile(errPath);
     return outcome;
+}
+
+// A socket's entry at `path` (it stays after the socket is closed).
+inline void MakeSocket(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) throw std::runtime_error("path too long: " + path);
+    path.copy(address.sun_path, path.size());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        throw std::runtime_error("cannot make a socket at " + path);
+    }
+    ::close(fd);
 }
 
 // Every regular file under `dir` with its bytes, and every other entry with

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 #include <ostream>
 #include <random>
 #include <set>
@@ -137,6 +138,62 @@ TEST(MergeFiles, DirectoryAsInputIsNamed) {
         EXPECT_EQ(error.linesWritten(), 1);
     }
     EXPECT_EQ(ReadFile(dir / "out.txt"), "a\r\n");
+}
+
+// Where the output among the inputs is written over and where it is kept:
+// the cases that turn on its own bytes.
+TEST(MergeFiles, OutputAmongInputsIsKeptOnlyWhenItsTextIsLeftOut) {
+    struct Case {
+        const char* name;
+        std::string output;                // out.txt's bytes before
+        std::vector<std::string> inputs;   // names in the folder
+        std::optional<std::string> after;  // out.txt's bytes after a merge; unset: kept
+    };
+    const std::vector<Case> cases = {
+        // The text ends at out.txt's own zero byte: what comes before it is merged, as for any
+        // input, and the rest of the file goes with the zero.
+        {"ZeroInsideTheOutput",
+         std::string("b\r\na\0tail", 9),
+         {"out.txt", "new.txt"},
+         "a\r\nb\r\n"},
+        // An empty output holds nothing to lose, but is named after the cut all the same.
+        {"EmptyOutputAfterTheZero", "", {"u16.txt", "out.txt"}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        WriteFile(dir / "out.txt", c.output);
+        WriteFile(dir / "new.txt", "c\r\n");
+        WriteFile(dir / "u16.txt", std::string("a\0", 2));
+        std::vector<std::string> inputs;
+        for (const std::string& name : c.inputs) inputs.push_back(dir / name);
+        try {
+            MergeFiles(inputs, dir / "out.txt", kChinese);
+            EXPECT_TRUE(c.after) << c.name << ": no error";
+        } catch (const MergeError& error) {
+            EXPECT_FALSE(c.after) << c.name << ": " << error.what();
+            EXPECT_EQ(error.file(), dir / "out.txt") << c.name;
+            EXPECT_FALSE(error.linesWritten()) << c.name;
+        }
+        EXPECT_EQ(ReadFile(dir / "out.txt"), c.after.value_or(c.output)) << c.name;
+    }
+}
+
+TEST(MergeFiles, OutputThatCannotBeReadIsKept) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root reads anything";
+    TempDir dir;
+    WriteFile(dir / "out.txt", "old");
+    ::chmod((dir / "out.txt").c_str(), 0200);
+    try {
+        MergeFiles({dir / "out.txt"}, dir / "out.txt", kChinese);
+        FAIL() << "no error";
+    } catch (const MergeError& error) {
+        EXPECT_STREQ(
+            error.what(),
+            "合并结果不会包含此文件原有的内容（无法打开文件：没有访问权限），已保留原文件");
+        EXPECT_FALSE(error.linesWritten());
+    }
+    ::chmod((dir / "out.txt").c_str(), 0600);
+    EXPECT_EQ(ReadFile(dir / "out.txt"), "old");
 }
 
 TEST(MergeFiles, OutputThatCannotBeWrittenIsLeftAlone) {
