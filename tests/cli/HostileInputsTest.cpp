@@ -193,5 +193,43 @@ TEST(HostileInputs, AMergeEndedBySignalsLeavesNoTemporaryFile) {
     }
 }
 
+// Results are made durable a batch at a time; killed at any moment (no
+// handler runs for SIGKILL), a run leaves each result complete or absent,
+// never half written, and the inputs untouched.
+TEST(HostileInputs, AKilledRunLeavesNoHalfResult) {
+    TempDir in, expected;
+    std::vector<std::string> files;
+    for (int i = 0; i < 300; ++i) {
+        std::string text;
+        for (int j = 0; j < 200; ++j) text += "u" + std::to_string(i * 1000 + j) + "@example.com ";
+        files.push_back(in / ("f" + std::to_string(i) + ".txt"));
+        WriteFile(files.back(), text);
+    }
+    std::vector<std::string> args = {"email", "--out", expected.path()};
+    args.insert(args.end(), files.begin(), files.end());
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(RunLanxi(args, in.path()).status, 0);
+    const auto whole = std::chrono::steady_clock::now() - start;
+    const auto inputs = Snapshot(in.path());
+    const auto results = Snapshot(expected.path());
+
+    for (const double share : {0.2, 0.4, 0.6, 0.8, 0.95}) {
+        TempDir out;
+        args[2] = out.path();
+        const ProcessOptions options{
+            20s, SIGKILL, std::chrono::duration_cast<std::chrono::milliseconds>(whole * share)};
+        const Outcome r = RunLanxi(args, in.path(), options);
+        ASSERT_NE(r.status, Outcome::kHung);
+        EXPECT_EQ(Snapshot(in.path()), inputs);
+        for (const auto& [path, bytes] : Snapshot(out.path())) {
+            const std::string name = path.substr(out.path().size() + 1);
+            if (name.rfind(".lanxi-tmp-", 0) == 0) continue;  // nothing removes them after SIGKILL
+            const auto want = results.find(expected / name);
+            ASSERT_NE(want, results.end()) << name;
+            EXPECT_EQ(bytes, want->second) << name;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace lanxi
