@@ -26,10 +26,12 @@ int UsageError(const std::string& message);
 struct RunOptions {
     std::string out = ".";
     std::string interval = "0";
+    std::string jobs;                   // empty: one per core
     std::vector<std::string> operands;  // files, or the directory of a scan
 };
 
-// Parses argv[first..] as "--out DIR", "--interval MS" and operands; extra
+// Parses argv[first..] as "--out DIR", "--interval MS", "-j N" (also "-jN",
+// "--jobs N") and operands; extra
 // names the options beyond those (for example "--mode"), whose values land in
 // `extraValues` in the same order. Returns an exit status when parsing ends
 // the program.
@@ -51,8 +53,9 @@ int RunInConsole(ScanMode mode, const RunOptions& options,
 int RunFilesCommand(const std::vector<std::string>& files, ScanMode mode, const RunOptions& options,
                     const RunSteps& steps);
 
-// The file steps of every mode, the Excel one included.
-RunSteps AllSteps();
+// The file steps of every mode, the Excel one included, working on as many
+// files at once as the options say (one per core by default).
+RunSteps StepsFor(const RunOptions& options);
 
 int EmailCommand(int argc, char** argv);
 int MobileCommand(int argc, char** argv);

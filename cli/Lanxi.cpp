@@ -17,10 +17,10 @@ namespace lanxi::cli {
 namespace {
 
 constexpr const char* kUsage =
-    "用法：lanxi email  [--out 目录] [--interval 毫秒] 文件...\n"
-    "      lanxi mobile [--out 目录] [--interval 毫秒] 文件...\n"
-    "      lanxi excel  [--out 目录] [--interval 毫秒] 文件...\n"
-    "      lanxi scan   --mode email|mobile|excel [--out 目录] [--interval 毫秒] 目录\n"
+    "用法：lanxi email  [--out 目录] [--interval 毫秒] [-j 数目] 文件...\n"
+    "      lanxi mobile [--out 目录] [--interval 毫秒] [-j 数目] 文件...\n"
+    "      lanxi excel  [--out 目录] [--interval 毫秒] [-j 数目] 文件...\n"
+    "      lanxi scan   --mode email|mobile|excel [--out 目录] [--interval 毫秒] [-j 数目] 目录\n"
     "      lanxi merge  --output 文件 输入文件...\n"
     "      lanxi --help | --version\n";
 
@@ -38,6 +38,7 @@ constexpr const char* kHelp =
     "选项：\n"
     "  --out 目录        结果保存目录，必须已存在（默认：当前目录）\n"
     "  --interval 毫秒   每个文件处理完后的停顿（默认：0）\n"
+    "  -j, --jobs 数目   停顿为 0 时同时处理的文件数（默认：处理器核数）；结果与逐个处理相同\n"
     "  --mode 模式       scan 的扫描模式：email、mobile 或 excel\n"
     "  --output 文件     merge 的输出文件\n"
     "  --help            显示本帮助\n"

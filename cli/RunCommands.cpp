@@ -1,10 +1,12 @@
 // The subcommands that run over a list of files: email, mobile, excel.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "Commands.h"
 #include "ConsoleView.h"
@@ -28,7 +30,7 @@ int FilesCommand(int argc, char** argv, ScanMode mode) {
     RunOptions options;
     if (int status = ParseRunOptions(argc, argv, 2, options); status >= 0) return status;
     if (options.operands.empty()) return UsageError("没有给出要处理的文件");
-    return RunFilesCommand(options.operands, mode, options, AllSteps());
+    return RunFilesCommand(options.operands, mode, options, StepsFor(options));
 }
 
 }  // namespace
@@ -48,13 +50,17 @@ int ParseRunOptions(int argc, char** argv, int first, RunOptions& options,
         }
         std::string_view name = arg;
         std::optional<std::string> value;
-        if (std::size_t eq = arg.find('='); eq != std::string_view::npos) {
+        if (arg.size() > 2 && arg.rfind("-j", 0) == 0) {
+            name = "-j";
+            value = std::string(arg.substr(2));
+        } else if (std::size_t eq = arg.find('='); eq != std::string_view::npos) {
             name = arg.substr(0, eq);
             value = std::string(arg.substr(eq + 1));
         }
         std::string* target = nullptr;
         if (name == "--out") target = &options.out;
         if (name == "--interval") target = &options.interval;
+        if (name == "-j" || name == "--jobs") target = &options.jobs;
         for (const ExtraOption& option : extra) {
             if (name == option.name) target = option.value;
         }
@@ -65,6 +71,9 @@ int ParseRunOptions(int argc, char** argv, int first, RunOptions& options,
         }
         if (name == "--interval" && !IsCount(*value)) {
             return UsageError("--interval 需要一个不小于 0 的整数（毫秒）");
+        }
+        if (target == &options.jobs && (!IsCount(*value) || *value == "0" || value->size() > 4)) {
+            return UsageError(std::string(name) + " 需要一个 1 到 9999 之间的整数");
         }
         *target = *value;
     }
@@ -101,8 +110,12 @@ int RunFilesCommand(const std::vector<std::string>& files, ScanMode mode, const 
     });
 }
 
-RunSteps AllSteps() {
-    return RunSteps{};
+RunSteps StepsFor(const RunOptions& options) {
+    RunSteps steps;
+    steps.parallelFiles = options.jobs.empty()
+                              ? static_cast<int>(std::max(1u, std::thread::hardware_concurrency()))
+                              : std::stoi(options.jobs);
+    return steps;
 }
 
 int EmailCommand(int argc, char** argv) {

@@ -46,7 +46,7 @@ int ScanCommand(int argc, char** argv) {
     }
 
     return RunInConsole(mode, options, [&](WorkState& state, ConsoleView& view) {
-        DirectoryRun run(state, view, AllSteps());
+        DirectoryRun run(state, view, StepsFor(options));
         run.DiskScan1().OnDirFailed = [&view](TDiskScan&, const std::string& path, int error) {
             view.NoteUnreadableDirectory(path, "无法读取目录：" + DescribeErrno(error));
         };

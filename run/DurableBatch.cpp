@@ -35,6 +35,12 @@ void DurableBatch::Add(PendingFile file, std::int32_t index) {
     files_.push_back(Held{std::move(file), index});
 }
 
+void DurableBatch::MoveTo(DurableBatch& other) {
+    for (Held& held : files_) other.Add(std::move(held.file), held.index);
+    files_.clear();
+    bytes_ = 0;
+}
+
 bool DurableBatch::Due() const {
     if (files_.empty()) return false;
     return files_.size() >= limits_.files || bytes_ >= limits_.bytes ||

@@ -47,6 +47,9 @@ public:
     bool Due() const;
     bool empty() const { return files_.empty(); }
 
+    // Hands every held file, in order and unflushed, to the end of `other`.
+    void MoveTo(DurableBatch& other);
+
     // Makes every held result durable and puts it in place. Returns the
     // results that could not be put in place (their targets are untouched).
     std::vector<Failure> Flush();

@@ -23,6 +23,9 @@ struct RunSteps {
     FileStep excel = workbook::ExtractWorkbook;
     FileStep email = ExtractEmailFile;
     FileStep mobile = ExtractMobileFile;
+    // How many files a run without pauses may work on at once: the steps
+    // must then be safe to call from several threads.
+    int parallelFiles = 1;
 
     const FileStep& For(ScanMode mode) const {
         switch (mode) {

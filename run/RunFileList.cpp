@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "DurableBatch.h"
+#include "ParallelRun.h"
 #include "StatusTexts.h"
 #include "WholeNumber.h"
 
@@ -14,6 +15,37 @@ std::string RunDoneMessage(std::int32_t failed) {
     std::string message = texts::kRunDone;
     if (failed > 0) message += "（" + std::to_string(failed) + " 个文件失败）";
     return message;
+}
+
+namespace {
+
+RunSummary EndRun(WorkState& state, RunView& view, const RunSummary& summary) {
+    state.runInputs.Clear();
+    view.SetBusyCursor(false);
+    view.SetProgressPosition(0);
+    view.SetPanel(5, "");
+    view.SetPanel(6, RunDoneMessage(summary.failed));
+    return summary;
+}
+
+}  // namespace
+
+std::string RunOneStep(const FileStep& step, WorkState& state, RunView& view) {
+    std::string failure;
+    try {
+        if (!step) throw std::runtime_error("此模式尚不可用");
+        step(state, view);
+    } catch (const std::bad_alloc&) {
+        failure = "内存不足";
+    } catch (const std::exception& error) {
+        failure = error.what();
+    } catch (...) {
+        failure = "未知错误";
+    }
+    // A failed step must not hand its items or text to the next file's result.
+    state.resultList.Clear();
+    state.workbookText.clear();
+    return failure;
 }
 
 RunSummary RunFileList(const std::vector<std::string>& files, WorkState& state, RunView& view,
@@ -36,6 +68,11 @@ RunSummary RunFileList(const std::vector<std::string>& files, WorkState& state, 
     view.SetProgressPosition(0);
     view.RepaintNow();
 
+    if (steps.parallelFiles > 1 && n > 1 && ReadScanInterval(view.IntervalText()) == 0) {
+        RunFilesInParallel(files, state, view, steps, summary);
+        return EndRun(state, view, summary);
+    }
+
     // Results are made durable a batch at a time (see DurableBatch); a run
     // that pauses has its finished results in place before the pause.
     DurableBatch batch;
@@ -56,21 +93,7 @@ RunSummary RunFileList(const std::vector<std::string>& files, WorkState& state, 
         state.currentFile = files[static_cast<std::size_t>(index)];
         view.SetPanel(3, std::to_string(index + 1));
         view.SetProgressPosition(index + 1);
-        const FileStep& step = steps.For(view.CurrentMode());
-        std::string failure;
-        try {
-            if (!step) throw std::runtime_error("此模式尚不可用");
-            step(state, view);
-        } catch (const std::bad_alloc&) {
-            failure = "内存不足";
-        } catch (const std::exception& error) {
-            failure = error.what();
-        } catch (...) {
-            failure = "未知错误";
-        }
-        // A failed step must not hand its items or text to the next file's result.
-        state.resultList.Clear();
-        state.workbookText.clear();
+        const std::string failure = RunOneStep(steps.For(view.CurrentMode()), state, view);
         if (!failure.empty()) {
             ++summary.failed;
             view.MarkFileFailed(index, failure);
@@ -80,13 +103,7 @@ RunSummary RunFileList(const std::vector<std::string>& files, WorkState& state, 
         view.WaitWithMessages(interval);
     }
     putInPlace();
-
-    state.runInputs.Clear();
-    view.SetBusyCursor(false);
-    view.SetProgressPosition(0);
-    view.SetPanel(5, "");
-    view.SetPanel(6, RunDoneMessage(summary.failed));
-    return summary;
+    return EndRun(state, view, summary);
 }
 
 }  // namespace lanxi

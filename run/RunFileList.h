@@ -22,9 +22,16 @@ struct RunSummary {
 // failed files when there are any.
 std::string RunDoneMessage(std::int32_t failed);
 
+// Runs `step` (which may be empty: the mode is not available) on
+// state.currentFile; returns the reason it failed, or nothing. The file's
+// items and workbook text are emptied either way.
+std::string RunOneStep(const FileStep& step, WorkState& state, RunView& view);
+
 // `files` is read by index and its length fixed at the start, so a caller may
 // pass a list that it owns. Errors outside a file's step (the view failing)
-// propagate and skip the end steps.
+// propagate and skip the end steps. With steps.parallelFiles above 1 and an
+// interval that reads 0 when the run starts, the files are worked on by
+// several threads at once (see ParallelRun.h).
 RunSummary RunFileList(const std::vector<std::string>& files, WorkState& state, RunView& view,
                        const RunSteps& steps);
 

@@ -3,7 +3,7 @@
 namespace lanxi::workbook {
 
 PrivateClipboard& PrivateClipboard::Instance() {
-    static PrivateClipboard clipboard;
+    thread_local PrivateClipboard clipboard;
     return clipboard;
 }
 

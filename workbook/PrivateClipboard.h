@@ -4,7 +4,8 @@
 // what the user copied, and another program cannot slip its text into a
 // result between the copy and the paste.
 //
-// One per process, used on one thread.
+// One per thread, since a run may export several workbooks at once, each
+// copying and pasting on its own thread.
 #pragma once
 
 #include <optional>
