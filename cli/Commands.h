@@ -24,7 +24,9 @@ int UsageError(const std::string& message);
 
 // The options that every run-like subcommand shares.
 struct RunOptions {
-    std::string out = ".";
+    std::string out;  // empty: not given (the current folder, or print)
+    // Whether a run without --out prints its results instead of saving them.
+    bool printWithoutOut = false;
     std::string interval = "0";
     std::string jobs;                   // empty: one per core
     std::vector<std::string> operands;  // files, or the directory of a scan
@@ -46,6 +48,9 @@ class ConsoleView;
 
 // Checks the save directory, then calls `run` with a console view in `mode`,
 // prints the summary line; returns the exit status (1 when a file failed).
+// Without --out and with options.printWithoutOut, results are printed on
+// stdout instead, and the summary goes to stderr when that is a terminal.
+// The file name "-" reads standard input.
 int RunInConsole(ScanMode mode, const RunOptions& options,
                  const std::function<RunSummary(WorkState&, ConsoleView&)>& run);
 

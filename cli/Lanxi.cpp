@@ -17,8 +17,8 @@ namespace lanxi::cli {
 namespace {
 
 constexpr const char* kUsage =
-    "用法：lanxi email  [--out 目录] [--interval 毫秒] [-j 数目] 文件...\n"
-    "      lanxi mobile [--out 目录] [--interval 毫秒] [-j 数目] 文件...\n"
+    "用法：lanxi email  [--out 目录] [--interval 毫秒] [-j 数目] [文件...]\n"
+    "      lanxi mobile [--out 目录] [--interval 毫秒] [-j 数目] [文件...]\n"
     "      lanxi excel  [--out 目录] [--interval 毫秒] [-j 数目] 文件...\n"
     "      lanxi scan   --mode email|mobile|excel [--out 目录] [--interval 毫秒] [-j 数目] 目录\n"
     "      lanxi merge  --output 文件 输入文件...\n"
@@ -33,10 +33,12 @@ constexpr const char* kHelp =
     "  scan     遍历目录，按模式选出文件（路径含 .xls / .txt）后逐个处理\n"
     "  merge    合并多个文本文件，按区域设置排序并去掉重复行\n"
     "\n"
-    "每个文件的结果保存为 目录/<文件名>.txt（扩展名换成 .txt），每项一行，以 CR LF 结尾。\n"
+    "给出 --out 时，每个文件的结果保存为 目录/<文件名>.txt（扩展名换成 .txt），每项一行，\n"
+    "以 CR LF 结尾。email、mobile、excel 不给 --out 时，结果依次写到标准输出（email、mobile\n"
+    "每项一行，以 LF 结尾），可接在管道中使用；文件名为 - 或不给文件时读标准输入。\n"
     "\n"
     "选项：\n"
-    "  --out 目录        结果保存目录，必须已存在（默认：当前目录）\n"
+    "  --out 目录        结果保存目录，必须已存在（scan 默认：当前目录）\n"
     "  --interval 毫秒   每个文件处理完后的停顿（默认：0）\n"
     "  -j, --jobs 数目   停顿为 0 时同时处理的文件数（默认：处理器核数）；结果与逐个处理相同\n"
     "  --mode 模式       scan 的扫描模式：email、mobile 或 excel\n"

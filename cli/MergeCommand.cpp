@@ -23,7 +23,7 @@ int MergeCommand(int argc, char** argv) {
         status >= 0) {
         return status;
     }
-    if (options.out != "." || options.interval != "0" || !options.jobs.empty()) {
+    if (!options.out.empty() || options.interval != "0" || !options.jobs.empty()) {
         return UsageError("merge 只接受 --output 选项");
     }
     if (output.empty()) return UsageError("merge 需要 --output 文件");

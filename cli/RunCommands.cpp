@@ -29,7 +29,12 @@ bool IsCount(std::string_view text) {
 int FilesCommand(int argc, char** argv, ScanMode mode) {
     RunOptions options;
     if (int status = ParseRunOptions(argc, argv, 2, options); status >= 0) return status;
-    if (options.operands.empty()) return UsageError("没有给出要处理的文件");
+    options.printWithoutOut = true;
+    // Without a file, the text comes from standard input, as for any filter.
+    if (options.operands.empty()) {
+        if (mode == ScanMode::Excel) return UsageError("没有给出要处理的文件");
+        options.operands.push_back("-");
+    }
     return RunFilesCommand(options.operands, mode, options, StepsFor(options));
 }
 
@@ -75,23 +80,42 @@ int ParseRunOptions(int argc, char** argv, int first, RunOptions& options,
         if (target == &options.jobs && (!IsCount(*value) || *value == "0" || value->size() > 4)) {
             return UsageError(std::string(name) + " 需要一个 1 到 9999 之间的整数");
         }
+        if (target == &options.out && value->empty()) return UsageError("--out 需要一个目录");
         *target = *value;
     }
     return -1;
 }
 
+namespace {
+
+// Results printed as a filter prints them: in the files' order, on stdout.
+class StandardOutput : public ResultStream {
+public:
+    void Put(std::string_view bytes) override {
+        std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+    }
+};
+
+}  // namespace
+
 int RunInConsole(ScanMode mode, const RunOptions& options,
                  const std::function<RunSummary(WorkState&, ConsoleView&)>& run) {
-    if (!DirectoryExists(options.out)) {
-        std::fprintf(stderr, "lanxi: %s: %s\n", PrintableText(options.out).c_str(),
+    const bool print = options.out.empty() && options.printWithoutOut;
+    const std::string out = options.out.empty() ? "." : options.out;
+    if (!print && !DirectoryExists(out)) {
+        std::fprintf(stderr, "lanxi: %s: %s\n", PrintableText(out).c_str(),
                      texts::kSaveDirectoryMissing);
         return kExitUsage;
     }
-    std::string saveDirectory = options.out;
+    std::string saveDirectory = out;
     if (saveDirectory.back() != '/') saveDirectory.push_back('/');
 
-    ConsoleView view(mode, saveDirectory, options.interval, ::isatty(STDERR_FILENO) == 1);
+    const bool terminal = ::isatty(STDERR_FILENO) == 1;
+    ConsoleView view(mode, saveDirectory, options.interval, terminal);
     WorkState state;
+    StandardOutput standardOutput;
+    if (print) state.resultStream = &standardOutput;
+    state.dashIsStandardInput = true;
     const RunSummary summary = run(state, view);
     view.FinishProgress();
     std::string done = RunDoneMessage(summary.failed);
@@ -99,7 +123,12 @@ int RunInConsole(ScanMode mode, const RunOptions& options,
     if (view.UnreadableDirectories() > 0) {
         done += "（" + std::to_string(view.UnreadableDirectories()) + " 个目录无法读取）";
     }
-    std::printf("%s\n", done.c_str());
+    // Printed items are data for the next program: the summary stays out of them.
+    if (!print) {
+        std::printf("%s\n", done.c_str());
+    } else if (terminal) {
+        std::fprintf(stderr, "%s\n", done.c_str());
+    }
     return summary.failed > 0 || view.UnreadableDirectories() > 0 ? kExitFailed : 0;
 }
 

@@ -51,6 +51,19 @@ InputFile::InputFile(const std::string& path) {
     ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
 }
 
+InputFile InputFile::StandardInput() {
+    InputFile input;
+    input.fd_ = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (input.fd_ < 0) ThrowIoError(kOpenFailed, errno);
+    if (::fstat(input.fd_, &input.stat_) != 0) ThrowIoError(kOpenFailed, errno);
+    if (S_ISDIR(input.stat_.st_mode)) ThrowIoError(kOpenFailed, EISDIR);
+    return input;
+}
+
+InputFile::InputFile(InputFile&& other) noexcept : fd_(other.fd_), stat_(other.stat_) {
+    other.fd_ = -1;
+}
+
 InputFile::~InputFile() {
     if (fd_ >= 0) ::close(fd_);
 }

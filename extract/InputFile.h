@@ -24,10 +24,18 @@ public:
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
 
+    // The program's standard input (a pipe, a terminal or a file), which the
+    // user chose to read: anything but a folder is read.
+    static InputFile StandardInput();
+
+    InputFile(InputFile&& other) noexcept;
+
     int fd() const { return fd_; }
     const struct stat& Stat() const { return stat_; }
 
 private:
+    InputFile() = default;
+
     int fd_ = -1;
     struct stat stat_ {};
 };

@@ -75,12 +75,12 @@ void ResultList::Clear() {
     slots_.shrink_to_fit();
 }
 
-std::string ResultList::ToText() const {
+std::string ResultList::ToText(std::string_view lineEnd) const {
     std::string text;
-    text.reserve(arena_.size() + 2 * offsets_.size());
+    text.reserve(arena_.size() + lineEnd.size() * offsets_.size());
     for (std::size_t i = 0; i < offsets_.size(); ++i) {
         text.append((*this)[i]);
-        text.append("\r\n");
+        text.append(lineEnd);
     }
     return text;
 }

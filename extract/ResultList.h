@@ -33,8 +33,9 @@ public:
     }
     void Clear();
 
-    // Every item followed by CR LF, in list order (the result file's bytes).
-    std::string ToText() const;
+    // Every item followed by `lineEnd`, in list order (with CR LF: the
+    // result file's bytes).
+    std::string ToText(std::string_view lineEnd = "\r\n") const;
 
 private:
     // Everything a probe needs, so that a lookup touches one slot and then

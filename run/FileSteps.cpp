@@ -15,7 +15,9 @@ namespace {
 template <class Extractor>
 void ExtractTextFile(WorkState& state, RunView& view) {
     state.foundCount = 0;
-    InputFile input(state.currentFile);
+    InputFile input = state.dashIsStandardInput && state.currentFile == "-"
+                          ? InputFile::StandardInput()
+                          : InputFile(state.currentFile);
     ItemSink sink(state.resultList, state.foundCount,
                   [&view](std::int32_t count) { view.SetPanel(5, std::to_string(count)); });
     Extractor extractor(sink);
@@ -26,11 +28,9 @@ void ExtractTextFile(WorkState& state, RunView& view) {
     }
     view.SetPanel(5, std::to_string(state.resultList.size()));
 
-    const std::string outputPath = OutputPath(view.SaveDirectory(), state.currentFile);
-    SaveResult(outputPath, state.resultList.ToText(),
-               FileIdentity{input.Stat().st_dev, input.Stat().st_ino, true}, state);
+    DeliverResult(state, view, &state.resultList, {},
+                  FileIdentity{input.Stat().st_dev, input.Stat().st_ino, true});
     state.resultList.Clear();
-    view.SetPanel(6, texts::kSavedTo + OutputPath(view.SaveDirectory(), state.currentFile));
 }
 
 }  // namespace

@@ -63,6 +63,13 @@ private:
     std::string intervalText_;
 };
 
+// A file's printed result, held until its turn.
+class HeldStream : public ResultStream {
+public:
+    std::string bytes;
+    void Put(std::string_view more) override { bytes.append(more); }
+};
+
 struct Finished {
     bool ready = false;
     std::vector<HeldCall> calls;
@@ -71,6 +78,7 @@ struct Finished {
     // list's order, so that two files with one result name end as one at a
     // time would leave them.
     std::unique_ptr<DurableBatch> result;
+    std::string printed;
 };
 
 }  // namespace
@@ -100,8 +108,11 @@ void RunFilesInParallel(const std::vector<std::string>& files, WorkState& state,
         try {
             WorkState own;
             own.runInputs = state.runInputs;
+            own.dashIsStandardInput = state.dashIsStandardInput;
             DurableBatch collected;
             own.pendingResults = &collected;
+            HeldStream printed;
+            if (state.resultStream != nullptr) own.resultStream = &printed;
             HeldView held(mode, saveDirectory, intervalText);
             for (;;) {
                 std::int32_t index;
@@ -115,6 +126,7 @@ void RunFilesInParallel(const std::vector<std::string>& files, WorkState& state,
                 own.currentFile = files[static_cast<std::size_t>(index)];
                 own.foundCount = 0;
                 held.calls.clear();
+                printed.bytes.clear();
                 std::string failure = RunOneStep(step, own, held);
                 auto result = std::make_unique<DurableBatch>();
                 collected.MoveTo(*result);
@@ -124,6 +136,7 @@ void RunFilesInParallel(const std::vector<std::string>& files, WorkState& state,
                     slot.calls = std::move(held.calls);
                     slot.failure = std::move(failure);
                     slot.result = std::move(result);
+                    slot.printed = std::move(printed.bytes);
                     slot.ready = true;
                 }
                 changed.notify_all();
@@ -179,6 +192,7 @@ void RunFilesInParallel(const std::vector<std::string>& files, WorkState& state,
                     view.ShowMessage(call.text);
                 }
             }
+            if (!outcome.printed.empty()) state.resultStream->Put(outcome.printed);
             if (!outcome.failure.empty()) {
                 ++summary.failed;
                 view.MarkFileFailed(index, outcome.failure);

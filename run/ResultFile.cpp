@@ -4,6 +4,9 @@
 
 #include "AtomicFile.h"
 #include "DurableBatch.h"
+#include "OutputPath.h"
+#include "RunView.h"
+#include "StatusTexts.h"
 #include "WorkState.h"
 #include "extract/IoError.h"
 
@@ -43,6 +46,29 @@ void SaveResult(const std::string& outputPath, std::string_view bytes, const Fil
     writer.Write(bytes);
     if (state.pendingResults == nullptr) return writer.Commit();
     state.pendingResults->Add(writer.Finish(), state.fileIndex);
+}
+
+}  // namespace lanxi
+
+namespace lanxi {
+
+void DeliverResult(WorkState& state, RunView& view, const ResultList* items, std::string_view text,
+                   const FileIdentity& input) {
+    if (state.resultStream != nullptr) {
+        if (items != nullptr) {
+            state.resultStream->Put(items->ToText("\n"));
+        } else {
+            state.resultStream->Put(text);
+        }
+        return;
+    }
+    const std::string outputPath = OutputPath(view.SaveDirectory(), state.currentFile);
+    if (items != nullptr) {
+        SaveResult(outputPath, items->ToText(), input, state);
+    } else {
+        SaveResult(outputPath, text, input, state);
+    }
+    view.SetPanel(6, texts::kSavedTo + outputPath);
 }
 
 }  // namespace lanxi

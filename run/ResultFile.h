@@ -11,6 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "extract/ResultList.h"
+
 namespace lanxi {
 
 // Which file an input is, by device and inode.
@@ -46,6 +48,17 @@ private:
 };
 
 struct WorkState;
+class RunView;
+
+// Where a run sends its results instead of files: a console run without a
+// save folder prints them, as a filter does.
+class ResultStream {
+public:
+    virtual ~ResultStream() = default;
+    // One file's result: items one a line ending in LF, or a sheet's text as
+    // a result file would hold it.
+    virtual void Put(std::string_view bytes) = 0;
+};
 
 // Writes `bytes` at `outputPath`: at once, or, when the run has a batch
 // (state.pendingResults), into it as the result of state.fileIndex. Throws
@@ -53,5 +66,16 @@ struct WorkState;
 // `outputPath` is `input`, is one of state.runInputs, or cannot be written.
 void SaveResult(const std::string& outputPath, std::string_view bytes, const FileIdentity& input,
                 const WorkState& state);
+
+}  // namespace lanxi
+
+namespace lanxi {
+
+// The end of every step: the result of state.currentFile saved at its
+// OutputPath with SaveResult and panel 6 saying where, or, when the run has
+// a state.resultStream, handed to it (`items`, one a line ending in LF, or
+// else `text`). `items` may be null; `text` is then the result's bytes.
+void DeliverResult(WorkState& state, RunView& view, const ResultList* items, std::string_view text,
+                   const FileIdentity& input);
 
 }  // namespace lanxi

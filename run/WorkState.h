@@ -31,6 +31,10 @@ struct WorkState {
     // Where the run in progress collects its results to make them durable
     // together; without one a result is put in place at once.
     DurableBatch* pendingResults = nullptr;
+    // Where results go instead of files, when set (a console run that prints).
+    ResultStream* resultStream = nullptr;
+    // Whether the file name "-" stands for the standard input (a console run).
+    bool dashIsStandardInput = false;
 };
 
 }  // namespace lanxi

@@ -53,11 +53,9 @@ void Export(const Variant& application, References& refs, WorkState& state, RunV
     clipboard.Empty();
     view.SetPanel(5, std::to_string(CountTextLines(state.workbookText)));
 
-    const std::string outputPath = OutputPath(view.SaveDirectory(), state.currentFile);
-    SaveResult(outputPath, state.workbookText, FileIdentity::OfPath(state.currentFile),
-               state);
+    DeliverResult(state, view, nullptr, state.workbookText,
+                  FileIdentity::OfPath(state.currentFile));
     state.workbookText.clear();
-    view.SetPanel(6, texts::kSavedTo + OutputPath(view.SaveDirectory(), state.currentFile));
 }
 
 void CleanUp(Variant& application, References& refs) {

@@ -41,12 +41,33 @@ TEST(Lanxi, EmailRunWritesEachResultAndASummary) {
     EXPECT_EQ(r.err, "");  // not a terminal: no progress line
 }
 
-TEST(Lanxi, MobileRunDefaultsToTheCurrentDirectory) {
+TEST(Lanxi, WithoutOutTheItemsArePrinted) {
     TempDir in, work;
-    WriteFile(in / "m.txt", "tel 13812345678, 2013, +8615912345678");
-    const Outcome r = RunLanxi({"mobile", "--interval=1", in / "m.txt"}, work.path());
+    WriteFile(in / "m.txt", "tel 13812345678, 2013, +8615912345678 13812345678");
+    WriteFile(in / "n.txt", "13812345678");
+    const Outcome r =
+        RunLanxi({"mobile", "--interval=1", in / "m.txt", in / "n.txt"}, work.path());
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(ReadFile(work / "m.txt"), "13812345678\r\n15912345678\r\n");
+    // Unique per file, one a line ending in LF, no summary among them.
+    EXPECT_EQ(r.out, "13812345678\n15912345678\n13812345678\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(ListDir(work.path()), "");
+}
+
+TEST(Lanxi, StandardInputIsReadForDashOrNoFile) {
+    TempDir in, work;
+    WriteFile(in / "a.txt", "x@example.com");
+    const std::string stdinFile = in / "stdin";
+    WriteFile(stdinFile, "Y@Example.com\r\nx@example.com");
+    testing::ProcessOptions fromFile;
+    fromFile.input = stdinFile;
+    const Outcome none = RunLanxi({"email"}, work.path(), fromFile);
+    EXPECT_EQ(none.status, 0) << none.err;
+    EXPECT_EQ(none.out, "y@example.com\nx@example.com\n");
+    const Outcome dash = RunLanxi({"email", "-j", "2", in / "a.txt", "-"}, work.path(), fromFile);
+    EXPECT_EQ(dash.status, 0) << dash.err;
+    EXPECT_EQ(dash.out, "x@example.com\ny@example.com\nx@example.com\n");
+    EXPECT_EQ(ListDir(work.path()), "");
 }
 
 TEST(Lanxi, FailedFilesAreNamedAndTheRunGoesOn) {
@@ -82,7 +103,7 @@ TEST(Lanxi, ExcelRunMarksAFileThatIsNotAWorkbookAndGoesOn) {
 TEST(Lanxi, ResultOverItsOwnInputIsRefused) {
     TempDir in;
     WriteFile(in / "list.txt", "a@example.com");
-    const Outcome r = RunLanxi({"email", "list.txt"}, in.path());
+    const Outcome r = RunLanxi({"email", "--out", ".", "list.txt"}, in.path());
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(ReadFile(in / "list.txt"), "a@example.com");
 }
@@ -101,7 +122,9 @@ TEST(Lanxi, UsageErrorsExitTwo) {
     const std::vector<std::vector<std::string>> calls = {
         {},
         {"grep"},
-        {"email"},
+        {"excel"},
+        {"email", "--out", ""},
+        {"email", "-j", "0"},
         {"email", "--out"},
         {"email", "--bogus", "a"},
         {"mobile", "--interval", "-1", "a"},

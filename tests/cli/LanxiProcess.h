@@ -35,6 +35,7 @@ struct ProcessOptions {
     // When set, this signal is sent after `signalAfter`.
     int signal = 0;
     std::chrono::milliseconds signalAfter{0};
+    std::string input = "/dev/null";  // the file standard input reads
 };
 
 inline Outcome RunLanxi(const std::vector<std::string>& args, const std::string& cwd,
@@ -45,7 +46,7 @@ inline Outcome RunLanxi(const std::vector<std::string>& args, const std::string&
     pid_t pid = ::fork();
     if (pid == 0) {
         if (::chdir(cwd.c_str()) != 0) ::_exit(127);
-        int in = ::open("/dev/null", O_RDONLY);
+        int in = ::open(options.input.c_str(), O_RDONLY);
         int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         ::dup2(in, 0);
