@@ -21,7 +21,7 @@ class CompoundFile {
 public:
     // Reads the container from `file`, a regular file opened for reading,
     // which it owns from then on (and closes, also when it throws). `name`
-    // is for libgsf alone. Throw WorkbookError(kDamagedContainer) when the
+    // is for libgsf alone. Throws WorkbookError(kDamagedContainer) when the
     // container cannot be read at all.
     static CompoundFile FromFile(std::FILE* file, const std::string& name);
     // `bytes` must outlive the file.
