@@ -7,9 +7,9 @@
 // The reader may refuse an input, with a WorkbookError; it must not crash,
 // leak, hang, or lay out text that breaks the layout's rules.
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 
+#include "SheetTextChecks.h"
 #include "tests/workbook/ZipBuilder.h"
 #include "workbook/XlsxWorkbook.h"
 
@@ -30,10 +30,6 @@ std::string PackParts(const std::string& input) {
     return zip.Bytes();
 }
 
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -41,11 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string archive = input.rfind("PK", 0) == 0 ? input : PackParts(input);
     try {
         lanxi::workbook::XlsxWorkbook book(lanxi::workbook::ZipPackage::FromMemory(archive));
-        for (std::size_t i = 0; i < book.WorksheetCount() && i < 3; ++i) {
-            const std::string text = book.UsedRangeText(i);
-            // Never empty, and every row ends in CR LF.
-            Check(text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0);
-        }
+        lanxi::fuzzing::CheckSheetTexts(book);
     } catch (const lanxi::workbook::WorkbookError&) {
     }
     return 0;

@@ -5,8 +5,11 @@
 // Batches are consumed in the order they are submitted, by one consumer; at
 // most kDepth wait, so memory stays a few batches whatever the input's size.
 // An error of the consumer is thrown by the next Submit (so the producer
-// stops early) and by Finish. The destructor stops the consumer (after the
-// batches already waiting) and waits for it.
+// stops early) and by Finish. No exception ever leaves the consumer's
+// thread, out of memory included: it is carried to the producer the same
+// way. The destructor stops the consumer (after the batches already waiting)
+// and waits for it. When no thread can be started, Submit consumes each
+// batch on the producer's thread instead.
 //
 // `Batch` is movable and default-constructible, with Empty() and Clear();
 // cleared batches are handed back to the producer to be filled again.
@@ -17,6 +20,7 @@
 #include <exception>
 #include <functional>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -28,7 +32,14 @@ public:
     using Consumer = std::function<void(const Batch&)>;
 
     explicit BatchPipeline(Consumer consumer) : consumer_(std::move(consumer)) {
-        thread_ = std::thread([this] { Run(); });
+        // Room for every batch there can be (the producer's, kDepth waiting,
+        // the consumer's), so that handing one back never allocates on the
+        // consumer's thread.
+        spare_.reserve(kDepth + 2);
+        try {
+            thread_ = std::thread([this] { Run(); });
+        } catch (const std::system_error&) {
+        }
     }
     ~BatchPipeline() { Stop(); }
     BatchPipeline(const BatchPipeline&) = delete;
@@ -37,6 +48,7 @@ public:
     // Hands `batch` over and leaves an empty one in its place. Throws the
     // consumer's error, if it had one.
     void Submit(Batch& batch) {
+        if (!thread_.joinable()) return ConsumeHere(batch);
         std::unique_lock lock(mutex_);
         changed_.wait(lock, [this] { return waiting_.size() < kDepth || error_; });
         if (error_) std::rethrow_exception(error_);
@@ -72,7 +84,30 @@ private:
         thread_.join();
     }
 
-    void Run() {
+    void ConsumeHere(Batch& batch) {
+        if (error_) std::rethrow_exception(error_);
+        try {
+            consumer_(batch);
+        } catch (...) {
+            error_ = std::current_exception();
+            throw;
+        }
+        batch.Clear();
+    }
+
+    void Run() noexcept {
+        try {
+            Consume();
+        } catch (...) {
+            // Only the bookkeeping can get here. With error_ set the producer
+            // no longer waits for a consumer that is gone.
+            std::lock_guard lock(mutex_);
+            if (!error_) error_ = std::current_exception();
+            changed_.notify_all();
+        }
+    }
+
+    void Consume() {
         std::unique_lock lock(mutex_);
         for (;;) {
             changed_.wait(lock, [this] { return !waiting_.empty() || closing_; });

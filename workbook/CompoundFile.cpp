@@ -6,19 +6,13 @@
 #include <gsf/gsf-input-stdio.h>
 #include <gsf/gsf-utils.h>
 
-#include <mutex>
-
+#include "GsfLog.h"
 #include "Limits.h"
 #include "WorkbookFile.h"
 
 namespace lanxi::workbook {
 
 namespace {
-
-void InitGsf() {
-    static std::once_flag once;
-    std::call_once(once, [] { gsf_init(); });
-}
 
 bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -29,42 +23,39 @@ bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-_GsfInfile* OpenContainer(GsfInput* input, GError* error) {
-    if (input == nullptr) {
-        if (error != nullptr) g_error_free(error);
-        throw WorkbookError("无法读取文件");
-    }
-    GError* containerError = nullptr;
-    GsfInfile* file = gsf_infile_msole_new(input, &containerError);
-    g_object_unref(input);
-    if (file == nullptr) {
-        if (containerError != nullptr) g_error_free(containerError);
-        throw WorkbookError("文件已损坏或不完整（复合文档结构错误）");
-    }
-    return reinterpret_cast<_GsfInfile*>(file);
-}
-
 GsfInfile* Gsf(_GsfInfile* file) {
     return reinterpret_cast<GsfInfile*>(file);
 }
 
 }  // namespace
 
-CompoundFile CompoundFile::Open(const std::string& path) {
-    InitGsf();
+CompoundFile CompoundFile::Read(GsfInput* input) {
+    if (input == nullptr) throw WorkbookError("无法读取文件");
+    GsfComplaints complaints;
     GError* error = nullptr;
-    GsfInput* input = gsf_input_stdio_new(path.c_str(), &error);
-    return CompoundFile(OpenContainer(input, error));
+    GsfInfile* file = gsf_infile_msole_new(input, &error);
+    g_object_unref(input);
+    if (error != nullptr) g_error_free(error);
+    if (file == nullptr) throw WorkbookError(kDamagedContainer);
+    return CompoundFile(reinterpret_cast<_GsfInfile*>(file), complaints.Any());
+}
+
+CompoundFile CompoundFile::FromFile(std::FILE* file, const std::string& name) {
+    InitGsf();
+    // Owns `file` from here: closes it when the input is released.
+    GsfInput* input = gsf_input_stdio_new_FILE(name.c_str(), file, FALSE);
+    if (input == nullptr) std::fclose(file);
+    return Read(input);
 }
 
 CompoundFile CompoundFile::FromMemory(std::string_view bytes) {
     InitGsf();
-    GsfInput* input = gsf_input_memory_new(reinterpret_cast<const guint8*>(bytes.data()),
-                                           static_cast<gsf_off_t>(bytes.size()), FALSE);
-    return CompoundFile(OpenContainer(input, nullptr));
+    return Read(gsf_input_memory_new(reinterpret_cast<const guint8*>(bytes.data()),
+                                     static_cast<gsf_off_t>(bytes.size()), FALSE));
 }
 
-CompoundFile::CompoundFile(CompoundFile&& other) noexcept : file_(other.file_) {
+CompoundFile::CompoundFile(CompoundFile&& other) noexcept
+    : file_(other.file_), damaged_(other.damaged_) {
     other.file_ = nullptr;
 }
 

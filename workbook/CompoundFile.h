@@ -3,17 +3,27 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
 struct _GsfInfile;
+struct _GsfInput;
 
 namespace lanxi::workbook {
 
+// Damage libgsf can read past (a broken directory entry, a bad block chain)
+// is remembered: Damaged() tells a damaged container from one that merely
+// lacks a stream.
+inline constexpr const char* kDamagedContainer = "文件已损坏或不完整（复合文档结构错误）";
+
 class CompoundFile {
 public:
-    // Throw WorkbookError when the container is damaged.
-    static CompoundFile Open(const std::string& path);
+    // Reads the container from `file`, a regular file opened for reading,
+    // which it owns from then on (and closes, also when it throws). `name`
+    // is for libgsf alone. Throws WorkbookError(kDamagedContainer) when the
+    // container cannot be read at all.
+    static CompoundFile FromFile(std::FILE* file, const std::string& name);
     // `bytes` must outlive the file.
     static CompoundFile FromMemory(std::string_view bytes);
 
@@ -23,15 +33,19 @@ public:
 
     // Names are matched without regard to case, as the container does.
     bool HasStream(std::string_view name) const;
+    // Whether libgsf met damage while reading the container's directory.
+    bool Damaged() const { return damaged_; }
     // The whole stream. Throws WorkbookError when it is missing, unreadable,
     // or longer than `limit`.
     std::string ReadStream(std::string_view name, std::uint64_t limit) const;
 
 private:
-    explicit CompoundFile(_GsfInfile* file) : file_(file) {}
+    CompoundFile(_GsfInfile* file, bool damaged) : file_(file), damaged_(damaged) {}
+    static CompoundFile Read(_GsfInput* input);
     int FindStream(std::string_view name) const;
 
     _GsfInfile* file_;
+    bool damaged_;
 };
 
 }  // namespace lanxi::workbook

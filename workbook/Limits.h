@@ -18,6 +18,12 @@ inline constexpr std::uint64_t kStylesPartLimit = 64 * kMiB;
 // Inflated size of the workbook part and of the relationship parts.
 inline constexpr std::uint64_t kSmallPartLimit = 16 * kMiB;
 
+// Elements open at once in any XML part. A real sheet nests a handful deep
+// (worksheet, sheetData, row, c, is, r, t); the parser's memory grows with
+// every open element, so a few kilobytes of "<a><a><a>..." would otherwise
+// cost gigabytes.
+inline constexpr std::uint32_t kXmlDepthLimit = 256;
+
 // The workbook stream of an .xls, which is read whole.
 inline constexpr std::uint64_t kXlsStreamLimit = 512 * kMiB;
 

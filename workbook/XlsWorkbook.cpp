@@ -22,6 +22,9 @@ constexpr std::uint8_t kWorksheetType = 0x00;
 std::string StreamName(const CompoundFile& file) {
     if (file.HasStream("Workbook")) return "Workbook";
     if (file.HasStream("Book")) return "Book";
+    // A broken directory hides the streams it lists: that is damage, not a
+    // compound file of some other program.
+    if (file.Damaged()) throw WorkbookError(kDamagedContainer);
     throw WorkbookError("复合文档中没有工作簿数据，不是 Excel 工作簿");
 }
 
@@ -171,7 +174,7 @@ void XlsWorkbook::ReadGlobals() {
     throw WorkbookError("工作簿数据已损坏或不完整（缺少 EOF 记录）");
 }
 
-std::string XlsWorkbook::UsedRangeText(std::size_t index) {
+std::string XlsWorkbook::SheetText(std::size_t index) {
     if (index >= sheetOffsets_.size()) {
         throw WorkbookError("工作簿中没有第 " + std::to_string(index + 1) + " 个工作表");
     }

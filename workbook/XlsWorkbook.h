@@ -28,9 +28,9 @@ public:
     explicit XlsWorkbook(const CompoundFile& file);
 
     std::size_t WorksheetCount() const override { return sheetOffsets_.size(); }
-    std::string UsedRangeText(std::size_t index) override;
 
 private:
+    std::string SheetText(std::size_t index) override;
     void ReadGlobals();
     void ReadSst(BiffCursor& cursor);
     // A string as stored in a record: BIFF8 Unicode with a length of

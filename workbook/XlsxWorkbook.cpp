@@ -109,7 +109,7 @@ XlsxWorkbook::XlsxWorkbook(ZipPackage package) : package_(std::move(package)) {
     }
 }
 
-std::string XlsxWorkbook::UsedRangeText(std::size_t index) {
+std::string XlsxWorkbook::SheetText(std::size_t index) {
     if (index >= worksheets_.size()) {
         throw WorkbookError("工作簿中没有第 " + std::to_string(index + 1) + " 个工作表");
     }

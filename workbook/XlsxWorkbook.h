@@ -20,9 +20,9 @@ public:
     explicit XlsxWorkbook(ZipPackage package);
 
     std::size_t WorksheetCount() const override { return worksheets_.size(); }
-    std::string UsedRangeText(std::size_t index) override;
 
 private:
+    std::string SheetText(std::size_t index) override;
     ZipPackage package_;
     bool date1904_ = false;
     std::vector<std::string> worksheets_;  // part names

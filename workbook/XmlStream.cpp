@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstring>
 
+#include "Limits.h"
 #include "WorkbookFile.h"
 
 namespace lanxi::workbook {
@@ -16,33 +17,41 @@ XmlStream& StreamOf(void* userData) {
     return *static_cast<XmlStream*>(userData);
 }
 
-void OnStart(void* userData, const XML_Char* name, const XML_Char** attributes) {
+// No exception may unwind through expat's C frames: each is kept, the parser
+// stops, and Check throws it once XML_Parse has returned.
+template <typename Call>
+void Guarded(void* userData, Call&& call) {
+    XmlStream& stream = StreamOf(userData);
     try {
-        StreamOf(userData).handler().StartElement(LocalName(name), attributes);
+        call(stream);
     } catch (...) {
-        StreamOf(userData).Fail(std::current_exception());
+        stream.Fail(std::current_exception());
     }
+}
+
+void OnStart(void* userData, const XML_Char* name, const XML_Char** attributes) {
+    Guarded(userData, [&](XmlStream& stream) {
+        stream.EnterElement();
+        stream.handler().StartElement(LocalName(name), attributes);
+    });
 }
 
 void OnEnd(void* userData, const XML_Char* name) {
-    try {
-        StreamOf(userData).handler().EndElement(LocalName(name));
-    } catch (...) {
-        StreamOf(userData).Fail(std::current_exception());
-    }
+    Guarded(userData, [&](XmlStream& stream) {
+        stream.LeaveElement();
+        stream.handler().EndElement(LocalName(name));
+    });
 }
 
 void OnText(void* userData, const XML_Char* text, int length) {
-    try {
-        StreamOf(userData).handler().Text(std::string_view(text, static_cast<std::size_t>(length)));
-    } catch (...) {
-        StreamOf(userData).Fail(std::current_exception());
-    }
+    Guarded(userData, [&](XmlStream& stream) {
+        stream.handler().Text(std::string_view(text, static_cast<std::size_t>(length)));
+    });
 }
 
 void OnDoctype(void* userData, const XML_Char*, const XML_Char*, const XML_Char*, int) {
-    StreamOf(userData).Fail(
-        std::make_exception_ptr(WorkbookError("XML 含有文档类型声明（DOCTYPE），已拒绝")));
+    Guarded(userData,
+            [](XmlStream&) { throw WorkbookError("XML 含有文档类型声明（DOCTYPE），已拒绝"); });
 }
 
 }  // namespace
@@ -82,6 +91,13 @@ void XmlStream::Fail(std::exception_ptr error) {
     XML_StopParser(parser_, XML_FALSE);
 }
 
+void XmlStream::EnterElement() {
+    if (++depth_ > kXmlDepthLimit) {
+        throw WorkbookError(what_ + "的 XML 元素嵌套超过 " + std::to_string(kXmlDepthLimit) +
+                            " 层上限");
+    }
+}
+
 void XmlStream::Parse(const char* data, std::size_t size, bool last) {
     while (size > 0 || last) {
         const std::size_t piece = std::min<std::size_t>(size, INT_MAX / 2);
@@ -96,6 +112,7 @@ void XmlStream::Parse(const char* data, std::size_t size, bool last) {
 void XmlStream::Check(int status) {
     if (error_) std::rethrow_exception(error_);
     if (status != XML_STATUS_OK) {
+        if (XML_GetErrorCode(parser_) == XML_ERROR_NO_MEMORY) throw WorkbookError("内存不足");
         throw WorkbookError(what_ + "的 XML 格式错误（第 " +
                             std::to_string(XML_GetCurrentLineNumber(parser_)) + " 行：" +
                             XML_ErrorString(XML_GetErrorCode(parser_)) + "）");

@@ -3,12 +3,15 @@
 // Elements and attributes are given by their local names: prefixes such as
 // "x:" or "r:" are dropped, so that documents which bind the spreadsheet
 // namespace to a prefix read as those that make it the default. Documents
-// with a DOCTYPE are refused (OOXML has none; it is where entity bombs live).
-// Errors, malformed XML or thrown by the handler, leave Feed/Finish as
-// WorkbookError.
+// with a DOCTYPE are refused (OOXML has none; it is where entity bombs live),
+// and so are elements nested deeper than kXmlDepthLimit, before the parser's
+// memory can grow with them. Errors, malformed XML or thrown by the handler,
+// leave Feed/Finish as WorkbookError (the parser running out of memory as
+// WorkbookError("内存不足")), or as the handler threw them.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <string>
 #include <string_view>
@@ -52,6 +55,9 @@ public:
     // Called from the expat callbacks.
     XmlHandler& handler() { return handler_; }
     void Fail(std::exception_ptr error);
+    // Throws WorkbookError when the element would be one too deep.
+    void EnterElement();
+    void LeaveElement() { --depth_; }
 
 private:
     void Parse(const char* data, std::size_t size, bool last);
@@ -61,6 +67,7 @@ private:
     XmlHandler& handler_;
     std::string what_;
     std::exception_ptr error_;
+    std::uint32_t depth_ = 0;
 };
 
 // Parses a whole document held in memory.

@@ -31,21 +31,9 @@ struct FileCloser {
 
 }  // namespace
 
-ZipPackage ZipPackage::Open(const std::string& path) {
-    int code = 0;
-    zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY, &code);
-    if (archive == nullptr) throw WorkbookError(OpenReason(code));
-    return ZipPackage(archive);
-}
-
-ZipPackage ZipPackage::FromMemory(std::string_view bytes) {
+ZipPackage ZipPackage::FromSource(zip_source_t* source) {
     zip_error_t error;
     zip_error_init(&error);
-    zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
-    if (source == nullptr) {
-        zip_error_fini(&error);
-        throw WorkbookError("内存不足");
-    }
     zip_t* archive = zip_open_from_source(source, ZIP_RDONLY, &error);
     if (archive == nullptr) {
         const int code = zip_error_code_zip(&error);
@@ -55,6 +43,21 @@ ZipPackage ZipPackage::FromMemory(std::string_view bytes) {
     }
     zip_error_fini(&error);
     return ZipPackage(archive);
+}
+
+ZipPackage ZipPackage::FromFile(std::FILE* file) {
+    zip_source_t* source = zip_source_filep_create(file, 0, -1, nullptr);
+    if (source == nullptr) {
+        std::fclose(file);
+        throw WorkbookError(kOutOfMemory);
+    }
+    return FromSource(source);
+}
+
+ZipPackage ZipPackage::FromMemory(std::string_view bytes) {
+    zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, nullptr);
+    if (source == nullptr) throw WorkbookError(kOutOfMemory);
+    return FromSource(source);
 }
 
 ZipPackage::ZipPackage(ZipPackage&& other) noexcept : archive_(other.archive_) {

@@ -8,10 +8,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
 struct zip;
+struct zip_source;
 
 namespace lanxi::workbook {
 
@@ -26,8 +28,10 @@ public:
 
 class ZipPackage {
 public:
-    // Throws WorkbookError when the file is not a readable zip archive.
-    static ZipPackage Open(const std::string& path);
+    // Reads the archive from `file`, a regular file opened for reading, which
+    // it owns from then on (and closes, also when it throws). Throws
+    // WorkbookError when the file is not a readable zip archive.
+    static ZipPackage FromFile(std::FILE* file);
     // Reads an archive held in memory; `bytes` must outlive the package.
     static ZipPackage FromMemory(std::string_view bytes);
 
@@ -51,6 +55,8 @@ public:
 
 private:
     explicit ZipPackage(zip* archive) : archive_(archive) {}
+    // Takes `source` over, also when it throws.
+    static ZipPackage FromSource(zip_source* source);
     zip* archive_;
 };
 

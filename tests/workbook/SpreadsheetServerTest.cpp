@@ -31,7 +31,7 @@ struct Library {
         }
         ~Book() override { --open_; }
         std::size_t WorksheetCount() const override { return sheets_.size(); }
-        std::string UsedRangeText(std::size_t index) override {
+        std::string SheetText(std::size_t index) override {
             if (sheets_.at(index) == "unreadable") throw WorkbookError("工作表数据损坏");
             return sheets_.at(index);
         }

@@ -116,15 +116,34 @@ struct BadCase {
 
 class BadXls : public ::testing::TestWithParam<BadCase> {};
 
-TEST_P(BadXls, FailsWithAClearReason) {
+// Whatever libgsf has to say about a damaged file stays off the terminal.
+TEST_P(BadXls, FailsWithAClearReasonAndNothingOnTheTerminal) {
     TempDir dir;
     std::string reason = "(no error)";
+    ::testing::internal::CaptureStderr();
     try {
         Open(dir, GetParam().bytes)->UsedRangeText(0);
     } catch (const WorkbookError& error) {
         reason = error.what();
     }
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     EXPECT_NE(reason.find(GetParam().reason), std::string::npos) << reason;
+}
+
+// The root entry of the container's directory names a child entry past the
+// directory's end, so the Workbook stream it would lead to is lost.
+std::string BrokenDirectory() {
+    std::string file = Xls(WorkbookStream(Xf(0), {{0, Record(0x0203, Cell(0, 0, 0) + F64(1))}}));
+    auto u32 = [&](std::size_t at) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(file[at])) |
+               static_cast<std::uint32_t>(static_cast<unsigned char>(file[at + 1])) << 8 |
+               static_cast<std::uint32_t>(static_cast<unsigned char>(file[at + 2])) << 16 |
+               static_cast<std::uint32_t>(static_cast<unsigned char>(file[at + 3])) << 24;
+    };
+    const std::size_t sectorSize = std::size_t{1} << static_cast<unsigned char>(file[0x1E]);
+    const std::size_t directory = (u32(0x30) + 1) * sectorSize;
+    file.replace(directory + 0x4C, 4, U32(200));
+    return file;
 }
 
 std::string CutRecord() {
@@ -141,10 +160,12 @@ INSTANTIATE_TEST_SUITE_P(
                 CompoundFile({{"EncryptionInfo", std::string(64, '\1')},
                               {"EncryptedPackage", std::string(64, '\2')}}),
                 "已加密"},
-        BadCase{"CompoundFileWithoutWorkbook", CompoundFile({{"Other", "x"}}), "没有工作簿数据"},
+        BadCase{"CompoundFileWithoutWorkbook", CompoundFile({{"Other", "x"}}),
+                "复合文档中没有工作簿数据，不是 Excel 工作簿"},
         BadCase{"BrokenContainer",
                 std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(600, '\x55'),
-                "复合文档结构错误"},
+                "文件已损坏或不完整（复合文档结构错误）"},
+        BadCase{"BrokenDirectory", BrokenDirectory(), "文件已损坏或不完整（复合文档结构错误）"},
         BadCase{"Biff4", std::string("\x09\x04\x06\x00\x00\x00\x10\x00", 8), "Excel 4.0"},
         BadCase{"RecordCutByStreamEnd", CutRecord(), "已损坏"},
         BadCase{"RecordTooShort", Xls(WorkbookStream(Xf(0), {{0, Record(0x0203, Cell(0, 0, 0))}})),

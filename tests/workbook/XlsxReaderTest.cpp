@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 #include <xlsxwriter.h>
 
+#include <map>
 #include <string>
 
 #include "DisplayedNumber.h"
 #include "XlsxPackage.h"
+#include "workbook/Limits.h"
 #include "workbook/NumberFormat.h"
 
 namespace lanxi::workbook {
@@ -253,6 +255,80 @@ INSTANTIATE_TEST_SUITE_P(
                     .Bytes(),
                 "DOCTYPE"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// Every part of a package whose first sheet holds "1" in A1, with `part`'s
+// content replaced.
+std::string PackageWithPart(const std::string& part, const std::string& content) {
+    std::map<std::string, std::string> parts = {
+        {"_rels/.rels", RelsXml({{"rId1", "officeDocument", "xl/workbook.xml"}})},
+        {"xl/_rels/workbook.xml.rels", RelsXml({{"rId1", "worksheet", "worksheets/sheet1.xml"},
+                                                {"rId2", "sharedStrings", "sharedStrings.xml"},
+                                                {"rId3", "styles", "styles.xml"}})},
+        {"xl/workbook.xml", "<workbook><sheets><sheet r:id=\"rId1\"/></sheets></workbook>"},
+        {"xl/worksheets/sheet1.xml",
+         "<worksheet><sheetData><row><c><v>1</v></c></row></sheetData></worksheet>"},
+        {"xl/sharedStrings.xml", "<sst><si><t>a</t></si></sst>"},
+        {"xl/styles.xml", "<styleSheet><cellXfs><xf numFmtId=\"0\"/></cellXfs></styleSheet>"}};
+    parts[part] = content;
+    ZipBuilder zip;
+    for (const auto& [name, bytes] : parts) zip.Add(name, bytes);
+    return zip.Bytes();
+}
+
+// `depth` elements, each inside the one before, closed or left open.
+std::string Nested(std::size_t depth, bool closed) {
+    std::string xml;
+    for (std::size_t i = 0; i < depth; ++i) xml += "<a>";
+    for (std::size_t i = 0; closed && i < depth; ++i) xml += "</a>";
+    return xml;
+}
+
+struct DeepCase {
+    const char* name;
+    std::string part;
+    std::string content;
+    std::string what;  // how the reason names the part
+};
+
+class DeepXml : public ::testing::TestWithParam<DeepCase> {};
+
+// Far deeper than the cap: without it the parser would first use memory
+// for every level, then fail at the end (or succeed) with another reason.
+TEST_P(DeepXml, FailsAtTheNestingLimit) {
+    const std::string reason = ReasonFor(PackageWithPart(GetParam().part, GetParam().content));
+    EXPECT_EQ(reason, GetParam().what + "的 XML 元素嵌套超过 " + std::to_string(kXmlDepthLimit) +
+                          " 层上限");
+}
+
+constexpr std::size_t kDeep = 200000;
+
+INSTANTIATE_TEST_SUITE_P(
+    Parts, DeepXml,
+    ::testing::Values(
+        DeepCase{"Sheet", "xl/worksheets/sheet1.xml",
+                 "<worksheet><sheetData><row><c><v>1</v></c></row>" + Nested(kDeep, true) +
+                     "</sheetData></worksheet>",
+                 "工作表"},
+        DeepCase{"SheetLeftOpen", "xl/worksheets/sheet1.xml",
+                 "<worksheet><sheetData>" + Nested(kDeep, false), "工作表"},
+        DeepCase{"SharedStrings", "xl/sharedStrings.xml",
+                 "<sst><si><t>a</t>" + Nested(kDeep, true) + "</si></sst>", "共享字符串表"},
+        DeepCase{"Styles", "xl/styles.xml", "<styleSheet>" + Nested(kDeep, false), "样式部件"},
+        DeepCase{"Workbook", "xl/workbook.xml",
+                 "<workbook><sheets><sheet r:id=\"rId1\"/></sheets>" + Nested(kDeep, true) +
+                     "</workbook>",
+                 "工作簿部件"},
+        DeepCase{"PackageRelationships", "_rels/.rels", "<Relationships>" + Nested(kDeep, false),
+                 "关系部件"},
+        DeepCase{"WorkbookRelationships", "xl/_rels/workbook.xml.rels",
+                 "<Relationships>" + Nested(kDeep, true) + "</Relationships>", "关系部件"}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST(DeepXml, NestingUpToTheLimitIsRead) {
+    const std::string styles = "<styleSheet><cellXfs><xf numFmtId=\"0\"/></cellXfs>" +
+                               Nested(kXmlDepthLimit - 1, true) + "</styleSheet>";
+    EXPECT_EQ(FirstSheetText(PackageWithPart("xl/styles.xml", styles)), "1\r\n");
+}
 
 // Rows enough for many batches of cells, some of their values long: the
 // batches must reach the layout whole and in order.
