@@ -11,7 +11,7 @@ PACKAGES=(
   # windows
   qt6-base-dev qt6-translations-l10n fonts-wqy-microhei
   # tests
-  googletest libgtest-dev libxlsxwriter-dev xvfb xauth trayer locales python3-xlib
+  googletest libgtest-dev libxlsxwriter-dev xvfb xauth trayer locales python3-xlib parallel
   # pictures, screenshots and the Debian package
   imagemagick qrencode zbar-tools dpkg-dev lintian appstream
 )
