@@ -23,6 +23,10 @@ std::size_t LineStartBefore(const char* data, std::size_t from, std::size_t to) 
     return Active().lineStart(data, from, to);
 }
 
+std::size_t LeadRunStart(const char* data, std::size_t from, std::size_t to) {
+    return Active().leadRunStart(data, from, to);
+}
+
 std::size_t BlockMarks::Mark(Kind kind, const char* data, std::size_t n) {
     const std::size_t words = (n + 63) / 64;
     if (candidates_.size() < words) {
