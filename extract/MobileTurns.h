@@ -13,6 +13,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <string_view>
 
 #include "ItemSink.h"
 
@@ -48,6 +50,7 @@ public:
 private:
     static constexpr std::uint64_t kUntilRunEnds = ~std::uint64_t{0};
 
+    static bool IsDigit(char c);
     void Found(int prefix, const char* digits);
 
     std::array<std::uint64_t, kPrefixes> w_{};
@@ -61,5 +64,49 @@ private:
     std::array<char, kDigits> runTail_{};
     std::size_t runTailSize_ = 0;
 };
+
+// The members below run once per occurrence or line: kept inline.
+
+inline bool MobileTurns::IsDigit(char c) {
+    return static_cast<unsigned char>(c - '0') < 10u;
+}
+
+inline void MobileTurns::Reset() {
+    w_.fill(0);
+    turns_.fill(0);
+    found_.fill(0);
+    waiting_ = 0;
+    runTailSize_ = 0;
+}
+
+inline void MobileTurns::Occurrence(const char* text, std::size_t at, std::size_t end, bool open,
+                                    std::uint64_t base) {
+    const int prefix = text[at + 1] - '3';
+    if (turns_[prefix] == kTurnsPerPrefix || base + at < w_[prefix]) return;
+    ++turns_[prefix];
+    // The prefix's second digit may be the lookahead, past `end`.
+    std::size_t runEnd = std::min(at + 2, end);
+    while (runEnd < end && IsDigit(text[runEnd])) ++runEnd;
+    if (runEnd == end && open) {
+        waiting_ |= 1u << prefix;
+        waitingAt_[prefix] = base + at;
+        w_[prefix] = kUntilRunEnds;
+        return;
+    }
+    w_[prefix] = base + runEnd;
+    if (runEnd - at == kDigits) Found(prefix, text + at);
+}
+
+inline void MobileTurns::Flush(ItemBatch& batch) {
+    for (int prefix = 0; prefix < kPrefixes; ++prefix) {
+        for (int i = 0; i < found_[prefix]; ++i)
+            batch.Add(std::string_view(numbers_[prefix][i].data(), kDigits));
+    }
+    found_.fill(0);
+}
+
+inline void MobileTurns::Found(int prefix, const char* digits) {
+    std::memcpy(numbers_[prefix][found_[prefix]++].data(), digits, kDigits);
+}
 
 }  // namespace lanxi
