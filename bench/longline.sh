@@ -74,6 +74,7 @@ done
 {
   echo "lanxi on long lines: $(basename "$lines") ($SIZE bytes), the same text as one line, a sparse file"
   describe_machine
+  [ -z "${BENCH_LANXI:-}" ] || echo "binary:   $LANXI (BENCH_LANXI)"
   echo "runs:     $RUNS, median wall time, highest peak resident set"
   echo
   printf '%-18s %-7s %9s %10s %14s %12s\n' "file" "mode" "wall s" "MB/s" "peak RSS MB" "unique items"
