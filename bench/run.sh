@@ -17,7 +17,6 @@ DATA="$BENCH/data"
 OUT="$BENCH/out"
 WORK="$OUT/work"
 LANXI="$ROOT/build/release/cli/lanxi"
-GENERATOR="$OUT/make_corpus"
 
 SIZE="${BENCH_SIZE:-1000000000}"
 RUNS="${BENCH_RUNS:-3}"
@@ -44,76 +43,10 @@ build() {
   log "building the release preset"
   (cd "$ROOT" && cmake --preset release >&2 && cmake --build --preset release >&2)
   [ -x "$LANXI" ] || die "no $LANXI after the build"
-  mkdir -p "$OUT" "$DATA" "$WORK"
-  if [ ! -x "$GENERATOR" ] || [ "$BENCH/make_corpus.cpp" -nt "$GENERATOR" ]; then
-    log "building make_corpus"
-    g++ -O2 -std=c++20 -o "$GENERATOR" "$BENCH/make_corpus.cpp"
-  fi
+  build_generator
 }
 
-# corpus PATH SIZE [make_corpus options...]: makes PATH unless it is already
-# there with the right size and newer than the generator's source.
-corpus() {
-  local path=$1 size=$2
-  shift 2
-  if [ -f "$path" ] && [ "$(stat -c %s "$path")" = "$size" ] && [ "$path" -nt "$BENCH/make_corpus.cpp" ]; then
-    log "reusing $path"
-  else
-    log "making $path ($size bytes)"
-    "$GENERATOR" "$path" "$size" "$@"
-  fi
-}
-
-warm() { cat "$1" >/dev/null; }
-
-# Results of the last measure call.
-WALL_NS=0 RSS_KB=0 ITEMS=-
-
-# measure STDOUT RESULT CMD...: runs CMD RUNS times with its standard output
-# in STDOUT; sets WALL_NS to the median wall time, RSS_KB to the highest peak
-# resident set size, ITEMS to the line count of RESULT ("-" for none). Both
-# files are removed before each run.
-measure() {
-  local stdout=$1 result=$2
-  shift 2
-  local timing="$WORK/time.txt" errors="$WORK/stderr.txt"
-  local walls=() rss=0 run start end status peak
-  for ((run = 1; run <= RUNS; run++)); do
-    rm -f "$result"
-    [ "$stdout" = /dev/null ] || rm -f "$stdout"
-    start=$(date +%s%N)
-    status=0
-    /usr/bin/time -v -o "$timing" "$@" >"$stdout" 2>"$errors" || status=$?
-    end=$(date +%s%N)
-    if [ "$status" -ne 0 ]; then
-      cat "$errors" >&2
-      die "failed (exit status $status): $*"
-    fi
-    walls+=($((end - start)))
-    peak=$(awk -F': *' '/Maximum resident set size/ { print $2 }' "$timing")
-    if ((peak > rss)); then rss=$peak; fi
-  done
-  WALL_NS=$(printf '%s\n' "${walls[@]}" | sort -n | sed -n "$(((RUNS + 1) / 2))p")
-  RSS_KB=$rss
-  if [ -n "$result" ]; then ITEMS=$(wc -l <"$result"); else ITEMS=-; fi
-}
-
-seconds() { awk -v ns="$1" 'BEGIN { printf "%.3f", ns / 1e9 }'; }
-mbps() { awk -v bytes="$1" -v ns="$2" 'BEGIN { printf "%.1f", (ns > 0) ? bytes / 1e6 / (ns / 1e9) : 0 }'; }
-megabytes() { awk -v kb="$1" 'BEGIN { printf "%.1f", kb * 1024 / 1e6 }'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0) ? a / b : 0 }'; }
-
-describe_machine() {
-  local cpu
-  cpu=$(awk -F': *' '/^model name/ { print $2; exit }' /proc/cpuinfo 2>/dev/null || true)
-  echo "date:     $(date -u '+%Y-%m-%d %H:%M:%S UTC')"
-  echo "machine:  ${cpu:-unknown CPU}, $(nproc) CPUs, $(awk '/MemTotal/ { printf "%.0f GB", $2 / 1e6 }' /proc/meminfo) RAM"
-  local commit dirty=""
-  commit=$(git -C "$ROOT" rev-parse --short HEAD 2>/dev/null || echo unknown)
-  if [ -n "$(git -C "$ROOT" status --porcelain --untracked-files=no 2>/dev/null)" ]; then
-    dirty=" (with uncommitted changes)"
-  fi
-  echo "lanxi:    $("$LANXI" --version) at $commit$dirty"
+describe_tools() {
   echo "tools:    $(rg --version | sed -n 1p); $(grep --version | head -n 1); runs: $RUNS, median wall time"
 }
 
@@ -147,6 +80,7 @@ compare() {
   {
     echo "lanxi benchmark: $file, $SIZE bytes ($(awk -v s="$SIZE" 'BEGIN { printf "%.0f", s / 1e6 }') MB)"
     describe_machine
+    describe_tools
     echo
     printf '%-14s %9s %10s %14s %13s\n' "command" "wall s" "MB/s" "peak RSS MB" "output lines"
     printf '%-14s %9s %10s %14s %13s\n' "-------" "------" "----" "-----------" "------------"
@@ -190,6 +124,7 @@ linear() {
   {
     echo "lanxi linearity: $DISTINCT distinct e-mail addresses and mobile numbers, an item every $LINEAR_EVERY lines on average"
     describe_machine
+    describe_tools
     echo
     printf '%-8s %-7s %9s %10s %14s %12s\n' "size MB" "mode" "wall s" "MB/s" "peak RSS MB" "unique items"
     printf '%-8s %-7s %9s %10s %14s %12s\n' "-------" "----" "------" "----" "-----------" "------------"

@@ -1,5 +1,6 @@
 #include "ByteSearch.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "ByteSearchKernelTable.h"
@@ -23,6 +24,10 @@ std::size_t LineStartBefore(const char* data, std::size_t from, std::size_t to) 
     return Active().lineStart(data, from, to);
 }
 
+std::size_t LeadRunStart(const char* data, std::size_t from, std::size_t to) {
+    return Active().leadRunStart(data, from, to);
+}
+
 std::size_t BlockMarks::Mark(Kind kind, const char* data, std::size_t n) {
     const std::size_t words = (n + 63) / 64;
     if (candidates_.size() < words) {
@@ -37,6 +42,15 @@ std::size_t BlockMarks::Mark(Kind kind, const char* data, std::size_t n) {
         static_cast<std::size_t>(static_cast<const char*>(std::memchr(data, 0, n)) - data);
     mark(data, end, candidates_.data(), breaks_.data());
     return end;
+}
+
+bool BlockMarks::MarkPiece(Kind kind, const char* data, std::size_t& n, bool& more) {
+    const std::size_t given = more ? n + 1 : n;
+    const std::size_t marked = Mark(kind, data, given);
+    if (marked == given) return true;
+    n = std::min(n, marked);
+    more = false;
+    return false;
 }
 
 const char* ByteSearchKernelName() {

@@ -21,6 +21,7 @@ struct Avx2Ops {
     static Mask None() { return _mm256_setzero_si256(); }
     static Mask Or(Mask a, Mask b) { return _mm256_or_si256(a, b); }
     static Mask And(Mask a, Mask b) { return _mm256_and_si256(a, b); }
+    static Mask Not(Mask m) { return _mm256_xor_si256(m, _mm256_set1_epi8(-1)); }
     static Mask InRange(V v, int lo, int hi) {
         V shifted = _mm256_sub_epi8(v, _mm256_set1_epi8(static_cast<char>(lo)));
         V limit = _mm256_set1_epi8(static_cast<char>(hi - lo));
@@ -33,7 +34,7 @@ struct Avx2Ops {
 
 KernelTable Avx2Kernels() {
     using T = Table<Avx2Ops>;
-    return {"avx2", &T::LineStart, &T::MarkEmail, &T::MarkMobile};
+    return {"avx2", &T::LineStart, &T::LeadRunStart, &T::MarkEmail, &T::MarkMobile};
 }
 
 }  // namespace lanxi::kernels

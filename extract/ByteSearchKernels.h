@@ -22,6 +22,15 @@ struct LineBreak {
     static bool Scalar(unsigned char b, unsigned char) { return b == '\n' || b == '\r'; }
 };
 
+// Any byte but a possible first byte of a GBK character (0x81..0xFE).
+struct NotLeadRange {
+    template <class Ops>
+    static typename Ops::Mask Vec(typename Ops::V v, typename Ops::V) {
+        return Ops::Not(Ops::InRange(v, 0x81, 0xFE));
+    }
+    static bool Scalar(unsigned char b, unsigned char) { return b < 0x81 || b == 0xFF; }
+};
+
 struct EmailCandidate {
     template <class Ops>
     static typename Ops::Mask Vec(typename Ops::V v, typename Ops::V next) {
@@ -102,6 +111,11 @@ struct Table {
     static std::size_t LineStart(const char* d, std::size_t from, std::size_t to) {
         std::size_t last =
             FindLast<Ops, kernels::LineBreak>(reinterpret_cast<const unsigned char*>(d), from, to);
+        return last == to ? from : last + 1;
+    }
+    static std::size_t LeadRunStart(const char* d, std::size_t from, std::size_t to) {
+        std::size_t last = FindLast<Ops, kernels::NotLeadRange>(
+            reinterpret_cast<const unsigned char*>(d), from, to);
         return last == to ? from : last + 1;
     }
     static bool MarkEmail(const char* d, std::size_t n, std::uint64_t* c, std::uint64_t* b) {

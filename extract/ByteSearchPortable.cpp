@@ -20,6 +20,7 @@ struct Sse2Ops {
     static Mask None() { return _mm_setzero_si128(); }
     static Mask Or(Mask a, Mask b) { return _mm_or_si128(a, b); }
     static Mask And(Mask a, Mask b) { return _mm_and_si128(a, b); }
+    static Mask Not(Mask m) { return _mm_xor_si128(m, _mm_set1_epi8(-1)); }
     static Mask InRange(V v, int lo, int hi) {
         V shifted = _mm_sub_epi8(v, _mm_set1_epi8(static_cast<char>(lo)));
         V limit = _mm_set1_epi8(static_cast<char>(hi - lo));
@@ -39,6 +40,7 @@ struct ScalarOps {
     static Mask None() { return false; }
     static Mask Or(Mask a, Mask b) { return a || b; }
     static Mask And(Mask a, Mask b) { return a && b; }
+    static Mask Not(Mask m) { return !m; }
     static Mask InRange(V v, int lo, int hi) { return v >= lo && v <= hi; }
     static unsigned Bits(Mask m) { return m ? 1u : 0u; }
 };
@@ -50,7 +52,7 @@ const char* const kName = "scalar";
 
 KernelTable PortableKernels() {
     using T = Table<PortableOps>;
-    return {kName, &T::LineStart, &T::MarkEmail, &T::MarkMobile};
+    return {kName, &T::LineStart, &T::LeadRunStart, &T::MarkEmail, &T::MarkMobile};
 }
 
 }  // namespace lanxi::kernels

@@ -57,9 +57,13 @@ public:
         sink.OfferAll(views_);
         bytes_.clear();
         ends_.clear();
+        // An item read again may be as long as its line: its room is not kept.
+        if (bytes_.capacity() > kKeptCapacity) std::string().swap(bytes_);
     }
 
 private:
+    static constexpr std::size_t kKeptCapacity = 1 << 20;
+
     std::string bytes_;
     std::vector<std::pair<std::size_t, std::size_t>> ends_;
     std::vector<std::string_view> views_;

@@ -1,20 +1,24 @@
 // Fuzz target over the text model and both extractors. The same bytes go
-// three ways, which must agree: split into lines and scanned line by line;
-// scanned as one block; streamed through LineBlockReader in tiny blocks,
-// the extractor finding the zero byte that ends the text.
-// Every item must also have the shape its extractor promises.
+// several ways, which must agree: split into lines and scanned line by line
+// (the reference); fed as one piece; fed in pieces of 1, 2, 7 and 67 bytes,
+// so that nearly every line is cut, most of them many times, and a run of
+// address characters longer than what a cut keeps of it (64 bytes) has to be
+// read again; and streamed from a file through TextReader in pieces of 7
+// bytes, as a run reads, the extractor finding the zero byte that ends the
+// text. Every item must also have the shape its extractor promises.
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "extract/EmailExtractor.h"
-#include "extract/LineBlockReader.h"
 #include "extract/MobileExtractor.h"
 #include "extract/TextModel.h"
+#include "extract/TextReader.h"
 
 namespace {
 
@@ -31,38 +35,74 @@ void Check(bool condition) {
     if (!condition) std::abort();
 }
 
+bool HasZero(const std::string& bytes) {
+    return bytes.find('\0') != std::string::npos;
+}
+
+// Both extractors made the same way; only e-mail reads a long local part again.
+template <class Extractor, class ReadBack>
+Extractor Make(ItemSink& sink, ReadBack readBack) {
+    if constexpr (std::is_same_v<Extractor, lanxi::EmailExtractor>) {
+        return Extractor(sink, readBack);
+    } else {
+        return Extractor(sink);
+    }
+}
+
+// Feeds `bytes` in pieces of `size` bytes, each with its lookahead.
+template <class Extractor>
+std::vector<std::string> Pieces(const std::string& bytes, std::size_t size) {
+    ResultList list;
+    std::int32_t found = 0;
+    ItemSink sink(list, found);
+    auto extractor = Make<Extractor>(sink, [&bytes](std::uint64_t at, char* out, std::size_t n) {
+        Check(at + n <= bytes.size());
+        std::memcpy(out, bytes.data() + at, n);
+    });
+    bool goesOn = true;
+    std::size_t at = 0;
+    do {
+        const std::size_t n = std::min(size, bytes.size() - at);
+        const bool more = at + n < bytes.size();
+        goesOn = extractor.Feed(bytes.data() + at, n, more);
+        at += n;
+        if (!more) break;
+    } while (goesOn);
+    Check(goesOn == !HasZero(bytes));
+    Check(found == static_cast<std::int32_t>(list.size()));
+    return Items(list);
+}
+
+template <class Extractor>
+std::vector<std::string> Streamed(const std::string& bytes) {
+    ResultList list;
+    std::int32_t found = 0;
+    ItemSink sink(list, found);
+    int fd = ::memfd_create("fuzz", 0);
+    Check(fd >= 0);
+    Check(::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()));
+    ::lseek(fd, 0, SEEK_SET);
+    lanxi::TextReader reader(fd, 8);
+    auto extractor = Make<Extractor>(
+        sink, [&reader](std::uint64_t at, char* out, std::size_t n) { reader.ReadAt(at, out, n); });
+    lanxi::FeedAll(reader, extractor);
+    ::close(fd);
+    return Items(list);
+}
+
 template <class Extractor, class ExtractLines>
 std::vector<std::string> Agree(const std::string& bytes, ExtractLines extractLines) {
-    ResultList byLine, byBlock, byStream;
-    std::int32_t c1 = 0, c2 = 0, c3 = 0;
+    ResultList byLine;
+    std::int32_t found = 0;
     {
-        ItemSink sink(byLine, c1);
+        ItemSink sink(byLine, found);
         extractLines(lanxi::SplitLines(bytes), sink);
     }
-    {
-        ItemSink sink(byBlock, c2);
-        Extractor extractor(sink);
-        Check(extractor.ScanBlock(bytes.data(), bytes.size()) ==
-              (bytes.find('\0') == std::string::npos));
-    }
-    {
-        ItemSink sink(byStream, c3);
-        Extractor extractor(sink);
-        int fd = ::memfd_create("fuzz", 0);
-        Check(fd >= 0);
-        Check(::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()));
-        ::lseek(fd, 0, SEEK_SET);
-        // The reader leaves zero bytes to the extractor, as a run does.
-        lanxi::LineBlockReader reader(fd, 8, lanxi::LineBlockReader::ZeroByte::LeftToCaller);
-        for (auto b = reader.Next(); !b.empty(); b = reader.Next()) {
-            if (!extractor.ScanBlock(b.data(), b.size())) break;
-        }
-        ::close(fd);
-    }
     const auto items = Items(byLine);
-    Check(items == Items(byBlock));
-    Check(items == Items(byStream));
-    Check(c1 == static_cast<std::int32_t>(items.size()));
+    Check(found == static_cast<std::int32_t>(items.size()));
+    Check(items == Pieces<Extractor>(bytes, bytes.size() + 1));
+    for (std::size_t size : {1u, 2u, 7u, 67u}) Check(items == Pieces<Extractor>(bytes, size));
+    Check(items == Streamed<Extractor>(bytes));
     return items;
 }
 

@@ -6,26 +6,25 @@
 #include "extract/EmailExtractor.h"
 #include "extract/InputFile.h"
 #include "extract/IoError.h"
-#include "extract/LineBlockReader.h"
 #include "extract/MobileExtractor.h"
+#include "extract/TextReader.h"
 
 namespace lanxi {
 namespace {
 
-template <class Extractor>
-void ExtractTextFile(WorkState& state, RunView& view) {
+// `makeExtractor(sink, reader)` gives the extractor that the file's pieces
+// are fed to; it stops at the text's first zero byte.
+template <class MakeExtractor>
+void ExtractTextFile(WorkState& state, RunView& view, MakeExtractor makeExtractor) {
     state.foundCount = 0;
     InputFile input = state.dashIsStandardInput && state.currentFile == "-"
                           ? InputFile::StandardInput()
                           : InputFile(state.currentFile);
     ItemSink sink(state.resultList, state.foundCount,
                   [&view](std::int32_t count) { view.SetPanel(5, std::to_string(count)); });
-    Extractor extractor(sink);
-    LineBlockReader reader(input.fd(), LineBlockReader::kDefaultBlockSize,
-                           LineBlockReader::ZeroByte::LeftToCaller);
-    for (auto block = reader.Next(); !block.empty(); block = reader.Next()) {
-        if (!extractor.ScanBlock(block.data(), block.size())) break;
-    }
+    TextReader reader(input.fd());
+    auto extractor = makeExtractor(sink, reader);
+    FeedAll(reader, extractor);
     view.SetPanel(5, std::to_string(state.resultList.size()));
 
     DeliverResult(state, view, &state.resultList, {},
@@ -36,11 +35,16 @@ void ExtractTextFile(WorkState& state, RunView& view) {
 }  // namespace
 
 void ExtractEmailFile(WorkState& state, RunView& view) {
-    ExtractTextFile<EmailExtractor>(state, view);
+    ExtractTextFile(state, view, [](ItemSink& sink, const TextReader& reader) {
+        return EmailExtractor(sink, [&reader](std::uint64_t offset, char* out, std::size_t n) {
+            reader.ReadAt(offset, out, n);
+        });
+    });
 }
 
 void ExtractMobileFile(WorkState& state, RunView& view) {
-    ExtractTextFile<MobileExtractor>(state, view);
+    ExtractTextFile(state, view,
+                    [](ItemSink& sink, const TextReader&) { return MobileExtractor(sink); });
 }
 
 }  // namespace lanxi

@@ -116,8 +116,87 @@ TEST(EmailExtractor, LeavesSourceLinesUnchanged) {
     EXPECT_EQ(Items(list), (Strings{"ab@example.com"}));
 }
 
-TEST(EmailExtractor, BlockScanAgreesWithLineScan) {
-    testing::ExpectBlockScanAgreesWithLineScan<EmailExtractor>(
+// A cut between two pieces of the text ('|') in each awkward place of a
+// line: the line must give what it gives whole.
+class EmailCutTest : public ::testing::TestWithParam<EmailCase> {};
+
+TEST_P(EmailCutTest, GivesWhatTheWholeLineGives) {
+    EXPECT_EQ(testing::FeedCutAtMarks<EmailExtractor>(ExtractEmails, GetParam().input,
+                                                      GetParam().expected),
+              GetParam().expected);
+}
+
+const std::string kTenAddresses =
+    "u0@example.com u1@example.com u2@example.com u3@example.com u4@example.com "
+    "u5@example.com u6@example.com u7@example.com u8@example.com u9";
+const Strings kTenItems = {"u0@example.com", "u1@example.com", "u2@example.com", "u3@example.com",
+                           "u4@example.com", "u5@example.com", "u6@example.com", "u7@example.com",
+                           "u8@example.com", "u9@example.com"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cuts, EmailCutTest,
+    ::testing::Values(
+        EmailCase{"InsideLocalPart", "x a|b|c@example.com", {"abc@example.com"}},
+        EmailCase{"RightBeforeSign", "ab|@example.com", {"ab@example.com"}},
+        EmailCase{"RightAfterSign", "ab#|example.com", {"ab@example.com"}},
+        EmailCase{"InsideDomainTwice",
+                  "ab@ex|amp|le.com cd@example.org",
+                  {"ab@example.com", "cd@example.org"}},
+        EmailCase{"DomainEndsAtCutThenSign",
+                  "ab@example.com|@example.org cd@example.net",
+                  {"ab@example.com"}},
+        EmailCase{"DomainEndsAtCutThenBlank",
+                  "ab@example.com| cd@example.org",
+                  {"ab@example.com", "cd@example.org"}},
+        EmailCase{"SignFirstInNextLine", "ab@example.com\n|@cd.example.org", {"ab@example.com"}},
+        EmailCase{"InsideFullWidthSign",
+                  "ab\xA3|\xA3"
+                  "example.com",
+                  {"ab@example.com"}},
+        // Whether A3 A3 is a whole "＃" depends on the first-byte-range bytes
+        // before it, here counted across one or two cuts: one or three make it
+        // the second half of a character, two make it a sign, and the line
+        // then ends at "＃@".
+        EmailCase{"OddLeadBytesBeforeCut",
+                  "ab@example.com \xB0|\xA3\xA3@x cd@example.org",
+                  {"ab@example.com", "cd@example.org"}},
+        EmailCase{"EvenLeadBytesBeforeCut",
+                  "ab@example.com \xB0\xB0|\xA3\xA3@x cd@example.org",
+                  {"ab@example.com"}},
+        EmailCase{"LeadBytesOverTwoCuts",
+                  "ab@example.com \xB0\xB0|\xB0|\xA3\xA3@x cd@example.org",
+                  {"ab@example.com", "cd@example.org"}},
+        EmailCase{"TenthSignAtCut", kTenAddresses + "|@example.com u10@example.com", kTenItems},
+        EmailCase{"EleventhSignAfterCut", kTenAddresses + "@example.com |u10@example.com",
+                  kTenItems},
+        EmailCase{"TenthDomainRunsOver", kTenAddresses + "@exam|ple.com u10@example.com",
+                  kTenItems},
+        EmailCase{
+            "CrLfSplit", "ab@example.com\r|\ncd@example.org", {"ab@example.com", "cd@example.org"}},
+        // Runs longer than a cut keeps of them (64 bytes): the local part is
+        // read again, the domain decided by its first bytes.
+        EmailCase{"LongLocalReadAgain",
+                  std::string(70, 'a') + "|@example.com",
+                  {std::string(70, 'a') + "@example.com"}},
+        EmailCase{"LongLocalCutAtLateDoubleDot",
+                  "-" + std::string(70, 'a') + "|..b|c-@example.com",
+                  {"bc@example.com"}},
+        EmailCase{"LongLocalEdgesTrimmedAcrossCut",
+                  std::string(12, '&') + std::string(60, 'a') + "|.-_|@example.com",
+                  {"&&" + std::string(60, 'a') + "@example.com"}},
+        EmailCase{"LongDomainCutShort",
+                  "ab@mail.example.." + std::string(60, 'x') + "|y.com",
+                  {"ab@mail.example"}},
+        EmailCase{"LongDomainRefused",
+                  "ab@" + std::string(70, 'c') + "|.com cd@example.org",
+                  {"cd@example.org"}},
+        EmailCase{"LongLocalWithLongDomainRunning",
+                  std::string(66, 'a') + "|@example.com" + std::string(60, '.') + "|x",
+                  {std::string(66, 'a') + "@example.com"}}),
+    testing::CaseName);
+
+TEST(EmailExtractor, StreamedScanAgreesWithLineScan) {
+    testing::ExpectStreamedScanAgreesWithLineScan<EmailExtractor>(
         ExtractEmails, "@@##\xA3\xA3\xA3\x81\xB0..--__&&abcdexyzAB019 \r\n\n",
         "ab@example.com\r\ncd#example.org", 7);
 }

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <ostream>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "extract/EmailExtractor.h"
 #include "extract/ItemSink.h"
 #include "extract/ResultList.h"
 #include "extract/TextModel.h"
@@ -43,12 +46,63 @@ std::vector<std::string> Run(Extract extract, const std::vector<std::string>& li
     return Items(list);
 }
 
-// The block scan skips lines with its vector search; whatever the bytes, it
-// must find what the line-by-line algorithm finds. Random texts over
-// `alphabet`, every third one ending in `tail`.
+// An extractor over `sink`; e-mail reads a long local part again from `text`.
+template <class Extractor>
+Extractor MakeExtractor(ItemSink& sink, const std::string& text) {
+    if constexpr (std::is_same_v<Extractor, EmailExtractor>) {
+        return Extractor(sink, [&text](std::uint64_t at, char* out, std::size_t n) {
+            ASSERT_LE(at + n, text.size());
+            std::memcpy(out, text.data() + at, n);
+        });
+    } else {
+        return Extractor(sink);
+    }
+}
+
+// Feeds `text` cut before each offset in `cuts` (ascending), every piece but
+// the last with its lookahead, and returns what was appended.
+template <class Extractor>
+std::vector<std::string> FeedCut(const std::string& text, const std::vector<std::size_t>& cuts) {
+    ResultList list;
+    std::int32_t found = 0;
+    ItemSink sink(list, found);
+    auto extractor = MakeExtractor<Extractor>(sink, text);
+    std::size_t at = 0;
+    for (std::size_t i = 0; i <= cuts.size(); ++i) {
+        const std::size_t end = i < cuts.size() ? cuts[i] : text.size();
+        if (!extractor.Feed(text.data() + at, end - at, end < text.size())) break;
+        at = end;
+    }
+    EXPECT_EQ(found, static_cast<std::int32_t>(list.size()));
+    return Items(list);
+}
+
+// Feeds `marked` cut where it has a '|' (the texts of such tables have no
+// other '|'). Expects the line-by-line algorithm to agree with `expected`
+// first, so that every case shows what the cuts must not change.
 template <class Extractor, class ExtractLines>
-void ExpectBlockScanAgreesWithLineScan(ExtractLines extractLines, const std::string& alphabet,
-                                       const std::string& tail, unsigned seed) {
+std::vector<std::string> FeedCutAtMarks(ExtractLines extractLines, const std::string& marked,
+                                        const std::vector<std::string>& expected) {
+    std::string text;
+    std::vector<std::size_t> cuts;
+    for (char c : marked) {
+        if (c == '|') {
+            cuts.push_back(text.size());
+        } else {
+            text.push_back(c);
+        }
+    }
+    EXPECT_EQ(Run(extractLines, SplitLines(text)), expected) << "line by line";
+    return FeedCut<Extractor>(text, cuts);
+}
+
+// The streamed scan skips lines with its vector search and carries a line's
+// state across cuts; whatever the bytes and the cuts, it must find what the
+// line-by-line algorithm finds. Random texts over `alphabet`, every third
+// one ending in `tail`, fed whole and cut at random places.
+template <class Extractor, class ExtractLines>
+void ExpectStreamedScanAgreesWithLineScan(ExtractLines extractLines, const std::string& alphabet,
+                                          const std::string& tail, unsigned seed) {
     std::mt19937 random(seed);
     for (int round = 0; round < 300; ++round) {
         std::string text;
@@ -57,12 +111,12 @@ void ExpectBlockScanAgreesWithLineScan(ExtractLines extractLines, const std::str
         if (round % 3 == 0) text += tail;
 
         const auto expected = Run(extractLines, SplitLines(text));
-        ResultList list;
-        std::int32_t found = 0;
-        ItemSink sink(list, found);
-        Extractor extractor(sink);
-        extractor.ScanBlock(text.data(), text.size());
-        ASSERT_EQ(Items(list), expected) << "round " << round;
+        ASSERT_EQ(FeedCut<Extractor>(text, {}), expected) << "round " << round;
+        std::vector<std::size_t> cuts;
+        const std::size_t step = 1 + random() % 40;
+        for (std::size_t at = random() % step + 1; at < text.size(); at += 1 + random() % step)
+            cuts.push_back(at);
+        ASSERT_EQ(FeedCut<Extractor>(text, cuts), expected) << "round " << round;
     }
 }
 

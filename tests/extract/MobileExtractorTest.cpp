@@ -69,8 +69,38 @@ TEST(MobileExtractor, CountsOnlyNewItems) {
     EXPECT_EQ(reports, (std::vector<std::int32_t>{1, 2}));
 }
 
-TEST(MobileExtractor, BlockScanAgreesWithLineScan) {
-    testing::ExpectBlockScanAgreesWithLineScan<MobileExtractor>(
+// A cut between two pieces of the text ('|') in each awkward place of a
+// line: the line must give what it gives whole.
+class MobileCutTest : public ::testing::TestWithParam<MobileCase> {};
+
+TEST_P(MobileCutTest, GivesWhatTheWholeLineGives) {
+    EXPECT_EQ(testing::FeedCutAtMarks<MobileExtractor>(ExtractMobiles, GetParam().input,
+                                                       GetParam().expected),
+              GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cuts, MobileCutTest,
+    ::testing::Values(MobileCase{"BetweenPrefixDigits", "x1|3812345678", {k138}},
+                      MobileCase{"InsideDigitRunTwice", "138|1234|5678 x", {k138}},
+                      MobileCase{"AtElevenDigits", "13812345678|9 " + k139, {k139}},
+                      MobileCase{"AtElevenDigitsLineEnds", "13812345678|\n" + k139, {k138, k139}},
+                      MobileCase{"TextEndsAtCut", k139 + " 13812345678|", {k139, k138}},
+                      MobileCase{"RunOfTwoPrefixesAcrossCut", "158134|56789", {"15813456789"}},
+                      MobileCase{
+                          "PrefixInsideLongRun",
+                          std::string(50, '0') + "|" + std::string(30, '0') + "|1381234|5678",
+                          {k138}},
+                      MobileCase{"PrefixOrderAcrossPieces",
+                                 "18612345678 |" + k139 + "| " + k138,
+                                 {k139, k138, "18612345678"}},
+                      MobileCase{"TurnsCountAcrossCuts", "a13b a13b |a13b a13b a1|3b " + k138, {}},
+                      MobileCase{"FourTurnsLeaveOne", "a13b a13b |a13b a1|3b " + k138, {k138}},
+                      MobileCase{"CrLfSplit", k138 + "\r|\n" + k139, {k138, k139}}),
+    testing::CaseName);
+
+TEST(MobileExtractor, StreamedScanAgreesWithLineScan) {
+    testing::ExpectStreamedScanAgreesWithLineScan<MobileExtractor>(
         ExtractMobiles, "1111333889900 x\r\n\n\xA3\xB1", k138 + "\r" + k139, 11);
 }
 

@@ -53,6 +53,13 @@ TEST(FileSteps, MobileStepStreamsPastBlocksAndStopsAtZeroByte) {
     EXPECT_EQ(ReadFile(f.out / "big.txt"), "13812345678\r\n15912345678\r\n");
 }
 
+TEST(FileSteps, EmailStepReadsALocalPartLongerThanTheBufferAgain) {
+    StepFixture f;
+    const std::string local(300 * 1024, 'a');
+    f.Run(ExtractEmailFile, "long.txt", "x " + local + "@Example.com y\nb@example.org");
+    EXPECT_EQ(ReadFile(f.out / "long.txt"), local + "@example.com\r\nb@example.org\r\n");
+}
+
 TEST(FileSteps, NothingFoundGivesAnEmptyFile) {
     StepFixture f;
     f.Run(ExtractEmailFile, "none.txt", "");

@@ -1,0 +1,61 @@
+#include "TextReader.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "IoError.h"
+
+namespace lanxi {
+
+TextReader::TextReader(int fd, std::size_t bufferSize)
+    : fd_(fd),
+      buffer_(new char[bufferSize < 2 ? 2 : bufferSize]),
+      capacity_(bufferSize < 2 ? 2 : bufferSize) {
+    const off_t position = ::lseek(fd, 0, SEEK_CUR);
+    origin_ = position < 0 ? 0 : static_cast<std::uint64_t>(position);
+}
+
+TextReader::Piece TextReader::Next() {
+    char* buf = buffer_.get();
+    if (lookahead_) {
+        buf[0] = buf[filled_ - 1];
+        filled_ = 1;
+    } else {
+        filled_ = 0;
+    }
+    lookahead_ = false;
+    // One read per piece (two at the very end): at least one byte to hand
+    // out and one to look ahead, unless the file ends.
+    while (!ended_ && filled_ < 2) {
+        const ssize_t got = ::read(fd_, buf + filled_, capacity_ - filled_);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            ThrowIoError("读取文件失败", errno);
+        }
+        if (got == 0) {
+            ended_ = true;
+            break;
+        }
+        filled_ += static_cast<std::size_t>(got);
+    }
+    if (ended_) return {buf, filled_, false};
+    lookahead_ = true;
+    return {buf, filled_ - 1, true};
+}
+
+void TextReader::ReadAt(std::uint64_t offset, char* out, std::size_t n) const {
+    while (n > 0) {
+        const ssize_t got = ::pread(fd_, out, n, static_cast<off_t>(origin_ + offset));
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            ThrowIoError("读取文件失败", errno);
+        }
+        if (got == 0) throw IoError("读取文件失败：文件在读取时变短了");
+        out += got;
+        offset += static_cast<std::uint64_t>(got);
+        n -= static_cast<std::size_t>(got);
+    }
+}
+
+}  // namespace lanxi

@@ -1,0 +1,64 @@
+// Streams a file's bytes in pieces of one fixed buffer, so that memory stays
+// the same whatever the length of its lines: a line longer than the buffer
+// arrives in several pieces.
+//
+// Pieces are cut wherever the buffer ends: inside a line, a CR LF pair, a
+// character or an address. To let a scanner see a two-byte pattern across a
+// cut, every piece but the last is followed by one byte of lookahead, which
+// is also the first byte of the next piece.
+//
+// The reader does not look for zero bytes: a scanner that stops at the first
+// one reads nothing past the buffer that holds it (one read() per piece).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace lanxi {
+
+class TextReader {
+public:
+    static constexpr std::size_t kDefaultBufferSize = 256 * 1024;
+
+    // Reads from `fd` (not owned, not closed) from its current position.
+    // `bufferSize` is at least 2: one byte of a piece and its lookahead.
+    explicit TextReader(int fd, std::size_t bufferSize = kDefaultBufferSize);
+
+    struct Piece {
+        const char* data = nullptr;
+        std::size_t size = 0;
+        // The file goes on: data[size] may be read, and is data[0] of the next piece.
+        bool more = false;
+        bool empty() const { return size == 0; }
+    };
+
+    // The next piece; an empty piece at the end of the file. The bytes stay
+    // valid until the next call. Throws IoError when reading fails.
+    Piece Next();
+
+    // Reads `n` bytes at `offset` of the file anew (the offset counted from
+    // where this reader began), for a scanner that needs part of an earlier
+    // piece. Throws IoError, also when the file has shrunk meanwhile.
+    void ReadAt(std::uint64_t offset, char* out, std::size_t n) const;
+
+private:
+    int fd_;
+    std::uint64_t origin_;  // the file position of the first byte
+    std::unique_ptr<char[]> buffer_;
+    std::size_t capacity_;
+    std::size_t filled_ = 0;  // bytes held, from the front of the buffer
+    bool lookahead_ = false;  // the last byte held was handed out as a lookahead
+    bool ended_ = false;
+};
+
+// Feeds `scanner` (an extractor) every piece, until the file ends or the
+// scanner's Feed returns false (a zero byte ended the text).
+template <class Scanner>
+void FeedAll(TextReader& reader, Scanner& scanner) {
+    for (auto piece = reader.Next(); !piece.empty(); piece = reader.Next()) {
+        if (!scanner.Feed(piece.data, piece.size, piece.more) || !piece.more) return;
+    }
+}
+
+}  // namespace lanxi
