@@ -49,6 +49,9 @@ void TextReader::ReadAt(std::uint64_t offset, char* out, std::size_t n) const {
         const ssize_t got = ::pread(fd_, out, n, static_cast<off_t>(origin_ + offset));
         if (got < 0) {
             if (errno == EINTR) continue;
+            // A pipe cannot give back what it gave: standard input read from one.
+            if (errno == ESPIPE)
+                throw IoError("读取文件失败：管道中的地址太长，无法回读，请改用文件");
             ThrowIoError("读取文件失败", errno);
         }
         if (got == 0) throw IoError("读取文件失败：文件在读取时变短了");
