@@ -9,8 +9,10 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <random>
 #include <utility>
+#include <vector>
 
 #include "TempFiles.h"
 #include "extract/IoError.h"
@@ -49,7 +51,43 @@ void WriteAll(int fd, std::string_view bytes, const std::string& action) {
     }
 }
 
+// The folders opened last, kept open: a run puts thousands of results in one
+// folder, and opening it for each would cost a call and a descriptor each.
+// A cached folder is used again only while its path still leads to it.
+FolderRef OpenFolder(const std::string& path, const std::string& action) {
+    static std::mutex mutex;
+    static std::vector<std::pair<std::string, FolderRef>> recent;
+    constexpr std::size_t kRecent = 4;
+    struct stat now {};
+    const bool reachable = ::stat(path.c_str(), &now) == 0;
+    {
+        std::lock_guard lock(mutex);
+        for (const auto& [cachedPath, folder] : recent) {
+            if (reachable && cachedPath == path && folder->device == now.st_dev &&
+                folder->inode == now.st_ino) {
+                return folder;
+            }
+        }
+    }
+    auto folder = std::make_shared<Folder>();
+    folder->fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder->fd < 0) ThrowIoError(action, errno);
+    struct stat st {};
+    if (::fstat(folder->fd, &st) != 0) ThrowIoError(action, errno);
+    folder->device = st.st_dev;
+    folder->inode = st.st_ino;
+    std::lock_guard lock(mutex);
+    std::erase_if(recent, [&path](const auto& entry) { return entry.first == path; });
+    if (recent.size() == kRecent) recent.erase(recent.begin());
+    recent.emplace_back(path, folder);
+    return folder;
+}
+
 }  // namespace
+
+Folder::~Folder() {
+    if (fd >= 0) ::close(fd);
+}
 
 bool DirectoryExists(const std::string& path) {
     struct stat st {};
@@ -64,32 +102,31 @@ AtomicFileWriter::AtomicFileWriter(const std::string& path, std::string action)
     targetName_ = slash == std::string::npos ? target : target.substr(slash + 1);
     if (targetName_.empty()) ThrowIoError(action_, EISDIR);
 
-    dirFd_ = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd_ < 0) ThrowIoError(action_, errno);
+    folder_ = OpenFolder(dir, action_);
+    const int dirFd = folder_->fd;
     struct stat existing {};
-    targetExists_ = ::fstatat(dirFd_, targetName_.c_str(), &existing, 0) == 0;
+    targetExists_ = ::fstatat(dirFd, targetName_.c_str(), &existing, 0) == 0;
     if (targetExists_) {
         if (S_ISDIR(existing.st_mode)) ThrowIoError(action_, EISDIR);
         // Root may write anything; a file without write bits is still read-only to the user.
         if ((existing.st_mode & 0222) == 0 ||
-            ::faccessat(dirFd_, targetName_.c_str(), W_OK, 0) != 0) {
+            ::faccessat(dirFd, targetName_.c_str(), W_OK, 0) != 0) {
             throw IoError(action_ + "：已有同名的只读文件");
         }
         targetMode_ = existing.st_mode & 07777;
     }
     // The temporary file comes later; a folder it could not be made in must fail now.
-    if (::faccessat(dirFd_, ".", W_OK | X_OK, 0) != 0) ThrowIoError(action_, errno);
+    if (::faccessat(dirFd, ".", W_OK | X_OK, 0) != 0) ThrowIoError(action_, errno);
 }
 
 AtomicFileWriter::~AtomicFileWriter() {
     RemoveTemp();
-    if (dirFd_ >= 0) ::close(dirFd_);
 }
 
 void AtomicFileWriter::RemoveTemp() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
-    if (!tempName_.empty()) ::unlinkat(dirFd_, tempName_.c_str(), 0);
+    if (!tempName_.empty()) ::unlinkat(folder_->fd, tempName_.c_str(), 0);
     ForgetTempFile(tempSlot_);
     tempSlot_ = -1;
     tempName_.clear();
@@ -105,9 +142,9 @@ void AtomicFileWriter::CreateTemp() {
         std::string candidate = RandomTempName();
         ::pthread_sigmask(SIG_BLOCK, &all, &previous);
         const int fd =
-            ::openat(dirFd_, candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            ::openat(folder_->fd, candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         const int err = errno;
-        if (fd >= 0) tempSlot_ = TrackTempFile(dirFd_, candidate.c_str());
+        if (fd >= 0) tempSlot_ = TrackTempFile(folder_->fd, candidate.c_str());
         ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
         if (fd >= 0) {
             fd_ = fd;
@@ -148,7 +185,7 @@ void AtomicFileWriter::Commit() {
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0) ThrowIoError(action_, errno);
-    if (::renameat(dirFd_, tempName_.c_str(), dirFd_, targetName_.c_str()) != 0) {
+    if (::renameat(folder_->fd, tempName_.c_str(), folder_->fd, targetName_.c_str()) != 0) {
         ThrowIoError(action_, errno);
     }
     tempName_.clear();
@@ -156,7 +193,7 @@ void AtomicFileWriter::Commit() {
     tempSlot_ = -1;
     // The rename is in place only once the folder is on disk; a folder that
     // cannot be flushed (some network file systems) still holds the result.
-    ::fsync(dirFd_);
+    ::fsync(folder_->fd);
 }
 
 PendingFile AtomicFileWriter::Finish() {
@@ -169,11 +206,10 @@ PendingFile AtomicFileWriter::Finish() {
     pending.action_ = action_;
     pending.targetName_ = targetName_;
     pending.tempName_ = std::move(tempName_);
-    pending.dirFd_ = dirFd_;
+    pending.folder_ = folder_;
     pending.tempSlot_ = tempSlot_;
     pending.size_ = written_;
     tempName_.clear();
-    dirFd_ = -1;
     tempSlot_ = -1;
     return pending;
 }
@@ -188,7 +224,7 @@ PendingFile& PendingFile::operator=(PendingFile&& other) noexcept {
         action_ = std::move(other.action_);
         targetName_ = std::move(other.targetName_);
         tempName_ = std::move(other.tempName_);
-        dirFd_ = std::exchange(other.dirFd_, -1);
+        folder_ = std::move(other.folder_);
         tempSlot_ = std::exchange(other.tempSlot_, -1);
         size_ = other.size_;
         other.tempName_.clear();
@@ -201,16 +237,15 @@ PendingFile::~PendingFile() {
 }
 
 void PendingFile::Reset() {
-    if (!tempName_.empty()) ::unlinkat(dirFd_, tempName_.c_str(), 0);
+    if (!tempName_.empty()) ::unlinkat(folder_->fd, tempName_.c_str(), 0);
     tempName_.clear();
     ForgetTempFile(tempSlot_);
     tempSlot_ = -1;
-    if (dirFd_ >= 0) ::close(dirFd_);
-    dirFd_ = -1;
+    folder_.reset();
 }
 
 void PendingFile::FlushData() {
-    const int fd = ::openat(dirFd_, tempName_.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::openat(folder_->fd, tempName_.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) ThrowIoError(action_, errno);
     const int flushed = ::fdatasync(fd);
     const int err = errno;
@@ -219,7 +254,7 @@ void PendingFile::FlushData() {
 }
 
 void PendingFile::Rename() {
-    if (::renameat(dirFd_, tempName_.c_str(), dirFd_, targetName_.c_str()) != 0) {
+    if (::renameat(folder_->fd, tempName_.c_str(), folder_->fd, targetName_.c_str()) != 0) {
         ThrowIoError(action_, errno);
     }
     tempName_.clear();

@@ -11,6 +11,8 @@
 // signals of TempFiles.h.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -35,6 +37,20 @@ inline constexpr const char* kTempFilePrefix = ".lanxi-tmp-";
 // file keeps its permission bits.
 class PendingFile;
 
+// An open folder that temporary files are made and renamed in. Results of
+// a run mostly share one folder, so it is opened once and shared (see
+// OpenFolder in the source).
+struct Folder {
+    int fd = -1;
+    dev_t device = 0;
+    ino_t inode = 0;
+    Folder() = default;
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+    ~Folder();
+};
+using FolderRef = std::shared_ptr<const Folder>;
+
 class AtomicFileWriter {
 public:
     explicit AtomicFileWriter(const std::string& path, std::string action = kResultWriteFailed);
@@ -55,10 +71,10 @@ private:
     void RemoveTemp();
 
     std::string action_;
-    std::string targetName_;  // inside dirFd_
+    std::string targetName_;  // inside folder_
     bool targetExists_ = false;
     unsigned targetMode_ = 0;
-    int dirFd_ = -1;
+    FolderRef folder_;
     std::string tempName_;
     int tempSlot_ = -1;
     int fd_ = -1;
@@ -78,7 +94,7 @@ public:
     ~PendingFile();
 
     std::size_t size() const { return size_; }
-    int folder() const { return dirFd_; }
+    const Folder& folder() const { return *folder_; }
     // Flushes this file alone (when the file system cannot be flushed whole).
     void FlushData();
     // Puts the file in place. The folder still needs flushing; throws IoError.
@@ -91,7 +107,7 @@ private:
     std::string action_;
     std::string targetName_;
     std::string tempName_;
-    int dirFd_ = -1;
+    FolderRef folder_;
     int tempSlot_ = -1;
     std::size_t size_ = 0;
 };

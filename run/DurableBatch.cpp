@@ -9,21 +9,6 @@
 #include "extract/IoError.h"
 
 namespace lanxi {
-namespace {
-
-struct FolderId {
-    dev_t device;
-    ino_t inode;
-    bool operator==(const FolderId&) const = default;
-};
-
-FolderId IdOf(int fd) {
-    struct stat st {};
-    ::fstat(fd, &st);
-    return FolderId{st.st_dev, st.st_ino};
-}
-
-}  // namespace
 
 DurableBatch::~DurableBatch() {
     Flush();
@@ -52,18 +37,16 @@ std::vector<DurableBatch::Failure> DurableBatch::Flush() {
     if (files_.empty()) return failures;
 
     // One flush per file system; the folders, distinct, for the renames.
-    std::vector<FolderId> folders;
-    std::vector<int> folderFds;
+    std::vector<const Folder*> folders;
     std::vector<dev_t> devices;
     bool dataDurable = true;
     for (const Held& held : files_) {
-        const FolderId id = IdOf(held.file.folder());
-        if (std::find(folders.begin(), folders.end(), id) != folders.end()) continue;
-        folders.push_back(id);
-        folderFds.push_back(held.file.folder());
-        if (std::find(devices.begin(), devices.end(), id.device) != devices.end()) continue;
-        devices.push_back(id.device);
-        if (::syncfs(held.file.folder()) != 0) dataDurable = false;
+        const Folder* folder = &held.file.folder();
+        if (std::find(folders.begin(), folders.end(), folder) != folders.end()) continue;
+        folders.push_back(folder);
+        if (std::find(devices.begin(), devices.end(), folder->device) != devices.end()) continue;
+        devices.push_back(folder->device);
+        if (::syncfs(folder->fd) != 0) dataDurable = false;
     }
 
     for (Held& held : files_) {
@@ -75,8 +58,8 @@ std::vector<DurableBatch::Failure> DurableBatch::Flush() {
             failures.push_back(Failure{held.index, error.what()});
         }
     }
-    // The folders before the files are let go: their descriptors are the files'.
-    for (int fd : folderFds) ::fsync(fd);
+    // The folders before the files are let go: the files hold them open.
+    for (const Folder* folder : folders) ::fsync(folder->fd);
 
     files_.clear();
     bytes_ = 0;

@@ -26,7 +26,7 @@ class DurableBatch {
 public:
     // A batch is due once any limit is reached.
     struct Limits {
-        std::size_t files = 256;
+        std::size_t files = 1024;
         std::size_t bytes = std::size_t{64} << 20;
         std::chrono::milliseconds age{100};  // since its first file
     };

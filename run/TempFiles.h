@@ -13,7 +13,7 @@
 namespace lanxi {
 
 // Room for a whole batch of results waiting to be renamed, and then some.
-inline constexpr std::size_t kTempFileSlots = 1024;
+inline constexpr std::size_t kTempFileSlots = 4096;
 inline constexpr std::size_t kTempNameMax = 31;
 
 // Tracks `name` (at most kTempNameMax bytes) in the folder `dirFd`, which
