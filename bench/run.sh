@@ -154,7 +154,7 @@ utf8() {
   local driver="$ROOT/build/release/bench/lanxi_email_bench"
   log "building lanxi_email_bench (release preset, LANXI_BENCH=ON)"
   (cd "$ROOT" && cmake --preset release -DLANXI_BENCH=ON >&2 &&
-    cmake --build --preset release -j2 --target lanxi_email_bench >&2)
+    cmake --build --preset release -j2 --target lanxi lanxi_email_bench >&2)
   [ -x "$driver" ] || die "no $driver after the build"
   corpus "$gbk" "$SIZE"
   if [ ! -f "$utf8file" ] || [ "$gbk" -nt "$utf8file" ]; then
