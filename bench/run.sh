@@ -4,6 +4,7 @@
 #   bench/run.sh           lanxi email/mobile against rg, grep and cat on one corpus
 #   bench/run.sh linear    lanxi on two corpora with 100,000 distinct items, 1x and 4x the size
 #   bench/run.sh all       both
+#   bench/run.sh utf8      e-mail extraction on the corpus as GBK and as UTF-8 (iconv)
 #
 # Environment: BENCH_SIZE (bytes, default 1000000000), BENCH_RUNS (default 3),
 # BENCH_LINEAR_SIZE (bytes of the smaller linear corpus, default 100000000),
@@ -33,7 +34,7 @@ MOBILE_PATTERN='1[3-9][0-9]{9}'
 . "$BENCH/common.sh"
 
 usage() {
-  echo "usage: bench/run.sh [compare|linear|all]" >&2
+  echo "usage: bench/run.sh [compare|linear|all|utf8]" >&2
   exit 2
 }
 
@@ -146,17 +147,57 @@ linear() {
   } | tee "$OUT/linear.txt"
 }
 
+# The same text in both encodings, read by a driver that is told the encoding
+# (lanxi decides it per file). Item counts must agree.
+utf8() {
+  local gbk="$DATA/corpus-$SIZE.txt" utf8file="$DATA/corpus-$SIZE-utf8.txt"
+  local driver="$ROOT/build/release/bench/lanxi_email_bench"
+  log "building lanxi_email_bench (release preset, LANXI_BENCH=ON)"
+  (cd "$ROOT" && cmake --preset release -DLANXI_BENCH=ON >&2 &&
+    cmake --build --preset release -j2 --target lanxi lanxi_email_bench >&2)
+  [ -x "$driver" ] || die "no $driver after the build"
+  corpus "$gbk" "$SIZE"
+  if [ ! -f "$utf8file" ] || [ "$gbk" -nt "$utf8file" ]; then
+    log "converting the corpus to UTF-8"
+    iconv -f GBK -t UTF-8 "$gbk" >"$utf8file.part" && mv "$utf8file.part" "$utf8file"
+  fi
+  local -A wall=() items=() bytes=()
+  local form file
+  for form in gbk utf-8; do
+    file=$gbk
+    [ "$form" = gbk ] || file=$utf8file
+    warm "$file"
+    log "timing e-mail extraction as $form ($RUNS runs)"
+    measure "$WORK/email-$form.out" "$WORK/email-$form.out" "$driver" "$form" "$file"
+    wall[$form]=$WALL_NS items[$form]=$ITEMS bytes[$form]=$(stat -c %s "$file")
+  done
+  [ "${items[gbk]}" = "${items[utf-8]}" ] || die "item counts differ: ${items[gbk]} (GBK) and ${items[utf-8]} (UTF-8)"
+  {
+    echo "e-mail extraction, GBK and UTF-8 forms of the same text"
+    describe_machine
+    echo "runs: $RUNS, median wall time"
+    echo
+    printf '%-7s %10s %9s %10s %8s\n' "form" "size MB" "wall s" "MB/s" "items"
+    for form in gbk utf-8; do
+      printf '%-7s %10s %9s %10s %8s\n' "$form" "$(awk -v s="${bytes[$form]}" 'BEGIN { printf "%.0f", s / 1e6 }')" \
+        "$(seconds "${wall[$form]}")" "$(mbps "${bytes[$form]}" "${wall[$form]}")" "${items[$form]}"
+    done
+    echo "time ratio UTF-8 / GBK: $(ratio "${wall[utf-8]}" "${wall[gbk]}") (the UTF-8 file is larger: Chinese characters take 3 bytes)"
+  } | tee "$OUT/utf8.txt"
+}
+
 mode="${1:-compare}"
 [ $# -le 1 ] || usage
 case "$mode" in
-  compare | linear | all) ;;
+  compare | linear | all | utf8) ;;
   *) usage ;;
 esac
 
 install_packages ripgrep time g++ cmake ninja-build
-build
+if [ "$mode" = utf8 ]; then build_generator; else build; fi
 case "$mode" in
   compare) compare ;;
   linear) linear ;;
   all) compare; echo; linear ;;
+  utf8) utf8 ;;
 esac

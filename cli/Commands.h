@@ -30,6 +30,8 @@ struct RunOptions {
     std::string interval = "0";
     std::string jobs;                   // empty: one per core
     std::vector<std::string> operands;  // files, or the directory of a scan
+    // Excel mode: the sheet's text is written in UTF-8 instead of code page 936.
+    bool sheetTextUtf8 = false;
 };
 
 // Parses argv[first..] as "--out DIR", "--interval MS", "-j N" (also "-jN",
@@ -43,6 +45,10 @@ struct ExtraOption {
 };
 int ParseRunOptions(int argc, char** argv, int first, RunOptions& options,
                     const std::vector<ExtraOption>& extra = {});
+
+// Takes the value of "--encoding" (empty: not given) into `options`; only
+// Excel mode has the option. Returns an exit status when it ends the program.
+int ApplyEncoding(const std::string& encoding, ScanMode mode, RunOptions& options);
 
 class ConsoleView;
 

@@ -14,6 +14,7 @@
 #include "run/AtomicFile.h"
 #include "run/RunFileList.h"
 #include "run/StatusTexts.h"
+#include "workbook/ExtractWorkbook.h"
 
 namespace lanxi::cli {
 namespace {
@@ -28,7 +29,12 @@ bool IsCount(std::string_view text) {
 
 int FilesCommand(int argc, char** argv, ScanMode mode) {
     RunOptions options;
-    if (int status = ParseRunOptions(argc, argv, 2, options); status >= 0) return status;
+    std::string encoding;
+    if (int status = ParseRunOptions(argc, argv, 2, options, {{"--encoding", &encoding}});
+        status >= 0) {
+        return status;
+    }
+    if (int status = ApplyEncoding(encoding, mode, options); status >= 0) return status;
     options.printWithoutOut = true;
     // Without a file, the text comes from standard input, as for any filter.
     if (options.operands.empty()) {
@@ -82,6 +88,17 @@ int ParseRunOptions(int argc, char** argv, int first, RunOptions& options,
         }
         if (target == &options.out && value->empty()) return UsageError("--out 需要一个目录");
         *target = *value;
+    }
+    return -1;
+}
+
+int ApplyEncoding(const std::string& encoding, ScanMode mode, RunOptions& options) {
+    if (encoding.empty()) return -1;
+    if (mode != ScanMode::Excel) return UsageError("--encoding 只用于 excel 模式");
+    if (encoding == "utf-8" || encoding == "utf8") {
+        options.sheetTextUtf8 = true;
+    } else if (encoding != "gbk") {
+        return UsageError("--encoding 需要 gbk 或 utf-8");
     }
     return -1;
 }
@@ -144,6 +161,11 @@ RunSteps StepsFor(const RunOptions& options) {
     steps.parallelFiles = options.jobs.empty()
                               ? static_cast<int>(std::max(1u, std::thread::hardware_concurrency()))
                               : std::stoi(options.jobs);
+    if (options.sheetTextUtf8) {
+        steps.excel = [](WorkState& state, RunView& view) {
+            workbook::ExtractWorkbookAs(workbook::SheetTextForm::Utf8, state, view);
+        };
+    }
     return steps;
 }
 

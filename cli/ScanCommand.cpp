@@ -29,13 +29,16 @@ bool ParseMode(const std::string& text, ScanMode& mode) {
 int ScanCommand(int argc, char** argv) {
     RunOptions options;
     std::string modeText;
-    if (int status = ParseRunOptions(argc, argv, 2, options, {{"--mode", &modeText}});
+    std::string encoding;
+    if (int status = ParseRunOptions(argc, argv, 2, options,
+                                     {{"--mode", &modeText}, {"--encoding", &encoding}});
         status >= 0) {
         return status;
     }
     ScanMode mode = ScanMode::Email;
     if (modeText.empty()) return UsageError("scan 需要 --mode email|mobile|excel");
     if (!ParseMode(modeText, mode)) return UsageError("未知模式：" + modeText);
+    if (int status = ApplyEncoding(encoding, mode, options); status >= 0) return status;
     if (options.operands.size() != 1) return UsageError("scan 需要一个且只有一个目录");
     const std::string& directory = options.operands.front();
     // The window's dialog creates a directory that is missing; a command line

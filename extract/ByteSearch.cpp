@@ -34,7 +34,9 @@ std::size_t BlockMarks::Mark(Kind kind, const char* data, std::size_t n) {
         candidates_.resize(words);
         breaks_.resize(words);
     }
-    const auto mark = kind == Kind::Email ? Active().markEmail : Active().markMobile;
+    const auto mark = kind == Kind::Email       ? Active().markEmail
+                      : kind == Kind::EmailUtf8 ? Active().markEmailUtf8
+                                                : Active().markMobile;
     if (!mark(data, n, candidates_.data(), breaks_.data())) return n;
     // Rare: the text ends at the first zero byte. Marking again over the
     // shorter range is simpler than a second kind of pass.

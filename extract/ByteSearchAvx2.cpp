@@ -34,7 +34,8 @@ struct Avx2Ops {
 
 KernelTable Avx2Kernels() {
     using T = Table<Avx2Ops>;
-    return {"avx2", &T::LineStart, &T::LeadRunStart, &T::MarkEmail, &T::MarkMobile};
+    return {"avx2",        &T::LineStart,     &T::LeadRunStart,
+            &T::MarkEmail, &T::MarkEmailUtf8, &T::MarkMobile};
 }
 
 }  // namespace lanxi::kernels

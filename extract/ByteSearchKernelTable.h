@@ -11,6 +11,7 @@ struct KernelTable {
     std::size_t (*lineStart)(const char*, std::size_t, std::size_t);
     std::size_t (*leadRunStart)(const char*, std::size_t, std::size_t);
     bool (*markEmail)(const char*, std::size_t, std::uint64_t*, std::uint64_t*);
+    bool (*markEmailUtf8)(const char*, std::size_t, std::uint64_t*, std::uint64_t*);
     bool (*markMobile)(const char*, std::size_t, std::uint64_t*, std::uint64_t*);
 };
 

@@ -14,7 +14,9 @@ namespace lanxi::kernels {
 // Unnamed: each instruction set's unit gets its own copies (see above).
 namespace {
 
+// Each predicate reads the byte at a position and kAhead bytes after it.
 struct LineBreak {
+    static constexpr std::size_t kAhead = 1;
     template <class Ops>
     static typename Ops::Mask Vec(typename Ops::V v, typename Ops::V) {
         return Ops::Or(Ops::Eq(v, '\n'), Ops::Eq(v, '\r'));
@@ -24,6 +26,7 @@ struct LineBreak {
 
 // Any byte but a possible first byte of a GBK character (0x81..0xFE).
 struct NotLeadRange {
+    static constexpr std::size_t kAhead = 1;
     template <class Ops>
     static typename Ops::Mask Vec(typename Ops::V v, typename Ops::V) {
         return Ops::Not(Ops::InRange(v, 0x81, 0xFE));
@@ -32,6 +35,7 @@ struct NotLeadRange {
 };
 
 struct EmailCandidate {
+    static constexpr std::size_t kAhead = 1;
     template <class Ops>
     static typename Ops::Mask Vec(typename Ops::V v, typename Ops::V next) {
         return Ops::Or(Ops::Or(Ops::Eq(v, '@'), Ops::Eq(v, '#')),
@@ -42,7 +46,24 @@ struct EmailCandidate {
     }
 };
 
+// In UTF-8 text the full-width number sign is the whole character EF BC 83:
+// matching all three bytes here keeps the common full-width punctuation
+// (EF BC 8C "，", EF BC 9A "：") from becoming candidates.
+struct EmailCandidateUtf8 {
+    static constexpr std::size_t kAhead = 2;
+    template <class Ops>
+    static typename Ops::Mask Vec(typename Ops::V v, typename Ops::V next, typename Ops::V next2) {
+        return Ops::Or(
+            Ops::Or(Ops::Eq(v, '@'), Ops::Eq(v, '#')),
+            Ops::And(Ops::And(Ops::Eq(v, 0xEF), Ops::Eq(next, 0xBC)), Ops::Eq(next2, 0x83)));
+    }
+    static bool Scalar(unsigned char b, unsigned char next, unsigned char next2) {
+        return b == '@' || b == '#' || (b == 0xEF && next == 0xBC && next2 == 0x83);
+    }
+};
+
 struct MobileCandidate {
+    static constexpr std::size_t kAhead = 1;
     template <class Ops>
     static typename Ops::Mask Vec(typename Ops::V v, typename Ops::V next) {
         return Ops::And(Ops::Eq(v, '1'), Ops::InRange(next, '3', '9'));
@@ -77,14 +98,21 @@ bool Mark(const unsigned char* d, std::size_t n, std::uint64_t* candidates, std:
     std::size_t word = 0;
     auto zeros = Ops::None();
     bool zeroInTail = false;
-    // Strictly below n: the pair patterns read the byte after each position.
-    for (; i + 64 < n; i += 64, ++word) {
+    // The patterns read up to Pred::kAhead bytes after each position, which
+    // must lie below n.
+    for (; i + 64 + Pred::kAhead <= n; i += 64, ++word) {
         std::uint64_t c = 0;
         std::uint64_t b = 0;
         for (std::size_t k = 0; k < 64; k += Ops::kWidth) {
             const auto v = Ops::Load(d + i + k);
             const auto next = Ops::Load(d + i + k + 1);
-            c |= static_cast<std::uint64_t>(Ops::Bits(Pred::template Vec<Ops>(v, next))) << k;
+            typename Ops::Mask hit;
+            if constexpr (Pred::kAhead == 2) {
+                hit = Pred::template Vec<Ops>(v, next, Ops::Load(d + i + k + 2));
+            } else {
+                hit = Pred::template Vec<Ops>(v, next);
+            }
+            c |= static_cast<std::uint64_t>(Ops::Bits(hit)) << k;
             b |= static_cast<std::uint64_t>(Ops::Bits(LineBreak::Vec<Ops>(v, next))) << k;
             zeros = Ops::Or(zeros, Ops::Eq(v, 0));
         }
@@ -96,7 +124,13 @@ bool Mark(const unsigned char* d, std::size_t n, std::uint64_t* candidates, std:
         std::uint64_t b = 0;
         for (std::size_t k = 0; k < 64 && i + k < n; ++k) {
             const unsigned char next = i + k + 1 < n ? d[i + k + 1] : 0;
-            if (Pred::Scalar(d[i + k], next)) c |= std::uint64_t{1} << k;
+            bool hit;
+            if constexpr (Pred::kAhead == 2) {
+                hit = Pred::Scalar(d[i + k], next, i + k + 2 < n ? d[i + k + 2] : 0);
+            } else {
+                hit = Pred::Scalar(d[i + k], next);
+            }
+            if (hit) c |= std::uint64_t{1} << k;
             if (LineBreak::Scalar(d[i + k], next)) b |= std::uint64_t{1} << k;
             zeroInTail = zeroInTail || d[i + k] == 0;
         }
@@ -120,6 +154,9 @@ struct Table {
     }
     static bool MarkEmail(const char* d, std::size_t n, std::uint64_t* c, std::uint64_t* b) {
         return Mark<Ops, EmailCandidate>(reinterpret_cast<const unsigned char*>(d), n, c, b);
+    }
+    static bool MarkEmailUtf8(const char* d, std::size_t n, std::uint64_t* c, std::uint64_t* b) {
+        return Mark<Ops, EmailCandidateUtf8>(reinterpret_cast<const unsigned char*>(d), n, c, b);
     }
     static bool MarkMobile(const char* d, std::size_t n, std::uint64_t* c, std::uint64_t* b) {
         return Mark<Ops, MobileCandidate>(reinterpret_cast<const unsigned char*>(d), n, c, b);

@@ -52,7 +52,8 @@ const char* const kName = "scalar";
 
 KernelTable PortableKernels() {
     using T = Table<PortableOps>;
-    return {kName, &T::LineStart, &T::LeadRunStart, &T::MarkEmail, &T::MarkMobile};
+    return {kName,         &T::LineStart,     &T::LeadRunStart,
+            &T::MarkEmail, &T::MarkEmailUtf8, &T::MarkMobile};
 }
 
 }  // namespace lanxi::kernels

@@ -5,7 +5,8 @@
 // address characters longer than what a cut keeps of it (64 bytes) has to be
 // read again; and streamed from a file through TextReader in pieces of 7
 // bytes, as a run reads, the extractor finding the zero byte that ends the
-// text. Every item must also have the shape its extractor promises.
+// text. E-mail goes these ways once reading the bytes as code page 936 and
+// once as UTF-8. Every item must also have the shape its extractor promises.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -24,6 +25,7 @@ namespace {
 
 using lanxi::ItemSink;
 using lanxi::ResultList;
+using Encoding = lanxi::EmailExtractor::Text;
 
 std::vector<std::string> Items(const ResultList& list) {
     std::vector<std::string> items;
@@ -39,11 +41,12 @@ bool HasZero(const std::string& bytes) {
     return bytes.find('\0') != std::string::npos;
 }
 
-// Both extractors made the same way; only e-mail reads a long local part again.
+// Both extractors made the same way; only e-mail reads a long local part
+// again and knows encodings.
 template <class Extractor, class ReadBack>
-Extractor Make(ItemSink& sink, ReadBack readBack) {
+Extractor Make(ItemSink& sink, ReadBack readBack, Encoding encoding) {
     if constexpr (std::is_same_v<Extractor, lanxi::EmailExtractor>) {
-        return Extractor(sink, readBack);
+        return Extractor(sink, readBack, encoding);
     } else {
         return Extractor(sink);
     }
@@ -51,14 +54,17 @@ Extractor Make(ItemSink& sink, ReadBack readBack) {
 
 // Feeds `bytes` in pieces of `size` bytes, each with its lookahead.
 template <class Extractor>
-std::vector<std::string> Pieces(const std::string& bytes, std::size_t size) {
+std::vector<std::string> Pieces(const std::string& bytes, std::size_t size, Encoding encoding) {
     ResultList list;
     std::int32_t found = 0;
     ItemSink sink(list, found);
-    auto extractor = Make<Extractor>(sink, [&bytes](std::uint64_t at, char* out, std::size_t n) {
-        Check(at + n <= bytes.size());
-        std::memcpy(out, bytes.data() + at, n);
-    });
+    auto extractor = Make<Extractor>(
+        sink,
+        [&bytes](std::uint64_t at, char* out, std::size_t n) {
+            Check(at + n <= bytes.size());
+            std::memcpy(out, bytes.data() + at, n);
+        },
+        encoding);
     bool goesOn = true;
     std::size_t at = 0;
     do {
@@ -74,7 +80,7 @@ std::vector<std::string> Pieces(const std::string& bytes, std::size_t size) {
 }
 
 template <class Extractor>
-std::vector<std::string> Streamed(const std::string& bytes) {
+std::vector<std::string> Streamed(const std::string& bytes, Encoding encoding) {
     ResultList list;
     std::int32_t found = 0;
     ItemSink sink(list, found);
@@ -84,14 +90,16 @@ std::vector<std::string> Streamed(const std::string& bytes) {
     ::lseek(fd, 0, SEEK_SET);
     lanxi::TextReader reader(fd, 8);
     auto extractor = Make<Extractor>(
-        sink, [&reader](std::uint64_t at, char* out, std::size_t n) { reader.ReadAt(at, out, n); });
+        sink, [&reader](std::uint64_t at, char* out, std::size_t n) { reader.ReadAt(at, out, n); },
+        encoding);
     lanxi::FeedAll(reader, extractor);
     ::close(fd);
     return Items(list);
 }
 
 template <class Extractor, class ExtractLines>
-std::vector<std::string> Agree(const std::string& bytes, ExtractLines extractLines) {
+std::vector<std::string> Agree(const std::string& bytes, ExtractLines extractLines,
+                               Encoding encoding = Encoding::Gbk) {
     ResultList byLine;
     std::int32_t found = 0;
     {
@@ -100,9 +108,10 @@ std::vector<std::string> Agree(const std::string& bytes, ExtractLines extractLin
     }
     const auto items = Items(byLine);
     Check(found == static_cast<std::int32_t>(items.size()));
-    Check(items == Pieces<Extractor>(bytes, bytes.size() + 1));
-    for (std::size_t size : {1u, 2u, 7u, 67u}) Check(items == Pieces<Extractor>(bytes, size));
-    Check(items == Streamed<Extractor>(bytes));
+    Check(items == Pieces<Extractor>(bytes, bytes.size() + 1, encoding));
+    for (std::size_t size : {1u, 2u, 7u, 67u})
+        Check(items == Pieces<Extractor>(bytes, size, encoding));
+    Check(items == Streamed<Extractor>(bytes, encoding));
     return items;
 }
 
@@ -116,12 +125,17 @@ bool IsAddressChar(char c) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
 
-    for (const std::string& item : Agree<lanxi::EmailExtractor>(bytes, lanxi::ExtractEmails)) {
-        const std::size_t at = item.find('@');
-        Check(at != std::string::npos && at > 0 && item.find('@', at + 1) == std::string::npos);
-        const std::size_t domain = item.size() - at - 1;
-        Check(domain >= 5 && domain <= 39);
-        for (char c : item) Check(c == '@' || IsAddressChar(c));
+    const auto emails = {
+        Agree<lanxi::EmailExtractor>(bytes, lanxi::ExtractEmails),
+        Agree<lanxi::EmailExtractor>(bytes, lanxi::ExtractUtf8Emails, Encoding::Utf8)};
+    for (const auto& items : emails) {
+        for (const std::string& item : items) {
+            const std::size_t at = item.find('@');
+            Check(at != std::string::npos && at > 0 && item.find('@', at + 1) == std::string::npos);
+            const std::size_t domain = item.size() - at - 1;
+            Check(domain >= 5 && domain <= 39);
+            for (char c : item) Check(c == '@' || IsAddressChar(c));
+        }
     }
     for (const std::string& item : Agree<lanxi::MobileExtractor>(bytes, lanxi::ExtractMobiles)) {
         Check(item.size() == 11 && item[0] == '1' && item[1] >= '3' && item[1] <= '9');

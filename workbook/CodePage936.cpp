@@ -46,7 +46,17 @@ void WriteAsGb18030(const void* context, UConverterFromUnicodeArgs* args, const 
     ucnv_cbFromUWriteBytes(args, bytes, written, 0, status);
 }
 
+thread_local SheetTextForm threadForm = SheetTextForm::CodePage936;
+
 }  // namespace
+
+SheetTextFormScope::SheetTextFormScope(SheetTextForm form) : previous_(threadForm) {
+    threadForm = form;
+}
+
+SheetTextFormScope::~SheetTextFormScope() {
+    threadForm = previous_;
+}
 
 struct CodePage936Encoder::Converters {
     ConverterPtr windows936 = OpenConverter("windows-936");
@@ -54,7 +64,8 @@ struct CodePage936Encoder::Converters {
     std::vector<UChar> utf16;
 };
 
-CodePage936Encoder::CodePage936Encoder() : converters_(std::make_unique<Converters>()) {
+CodePage936Encoder::CodePage936Encoder()
+    : converters_(std::make_unique<Converters>()), utf8_(threadForm == SheetTextForm::Utf8) {
     UErrorCode status = U_ZERO_ERROR;
     ucnv_setFromUCallBack(converters_->windows936.get(), WriteAsGb18030, converters_->gb18030.get(),
                           nullptr, nullptr, &status);
@@ -88,14 +99,22 @@ void CodePage936Encoder::Append(std::string_view utf8, std::string& out) {
                              utf8.data() + i, length, 0xFFFD, nullptr, &status);
         if (U_FAILURE(status)) throw WorkbookError("文本转换为 GBK 编码失败");
 
-        // Each UTF-16 unit becomes at most 4 bytes.
+        // Each UTF-16 unit becomes at most 4 bytes, in either form.
         const std::size_t start = out.size();
         out.resize(start + static_cast<std::size_t>(units) * 4 + 4);
         status = U_ZERO_ERROR;
-        const int32_t bytes =
-            ucnv_fromUChars(converters_->windows936.get(), out.data() + start,
-                            static_cast<int32_t>(out.size() - start), utf16.data(), units, &status);
-        if (U_FAILURE(status)) throw WorkbookError("文本转换为 GBK 编码失败");
+        int32_t bytes = 0;
+        if (utf8_) {
+            // Through UTF-16 so that malformed input comes out as U+FFFD.
+            u_strToUTF8(out.data() + start, static_cast<int32_t>(out.size() - start), &bytes,
+                        utf16.data(), units, &status);
+            if (U_FAILURE(status)) throw WorkbookError("文本转换为 UTF-8 编码失败");
+        } else {
+            bytes = ucnv_fromUChars(converters_->windows936.get(), out.data() + start,
+                                    static_cast<int32_t>(out.size() - start), utf16.data(), units,
+                                    &status);
+            if (U_FAILURE(status)) throw WorkbookError("文本转换为 GBK 编码失败");
+        }
         out.resize(start + static_cast<std::size_t>(bytes));
         i = end;
     }

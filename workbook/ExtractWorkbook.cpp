@@ -69,6 +69,11 @@ void CleanUp(Variant& application, References& refs) {
 }  // namespace
 
 void ExtractWorkbook(WorkState& state, RunView& view) {
+    ExtractWorkbookAs(SheetTextForm::CodePage936, state, view);
+}
+
+void ExtractWorkbookAs(SheetTextForm form, WorkState& state, RunView& view) {
+    const SheetTextFormScope textForm(form);
     Variant application;  // SpreadsheetApp
     try {
         application = Variant(CreateObject(kSpreadsheetProgId));

@@ -14,13 +14,18 @@
 // or throws, and state.workbookText is empty again either way. When the
 // server cannot be created, the view shows "请先安装Excel电子表格软件" and the
 // step fails with kSpreadsheetUnavailable without calling anything else.
+//
+// The text is in code page 936, the window's only form; the command line
+// may ask for UTF-8 instead (ExtractWorkbookAs).
 #pragma once
 
+#include "CodePage936.h"
 #include "run/RunView.h"
 #include "run/WorkState.h"
 
 namespace lanxi::workbook {
 
 void ExtractWorkbook(WorkState& state, RunView& view);
+void ExtractWorkbookAs(SheetTextForm form, WorkState& state, RunView& view);
 
 }  // namespace lanxi::workbook

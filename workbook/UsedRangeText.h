@@ -8,7 +8,7 @@
 // and columns without cells inside the range give empty fields. A cell whose
 // text holds a TAB, a CR, an LF or a double quote is put in double quotes with
 // its quotes doubled. A sheet without cells gives "\r\n". The text is in code
-// page 936 (CodePage936Encoder).
+// page 936, or in UTF-8 inside a SheetTextFormScope (CodePage936Encoder).
 //
 // Cells may come in any order; a position given twice keeps the last text.
 // Cells in reading order (rows, and columns within a row, ascending: what

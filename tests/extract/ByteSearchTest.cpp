@@ -30,28 +30,41 @@ bool IsMobile(unsigned char b, unsigned char next) {
     return b == '1' && next >= '3' && next <= '9';
 }
 
+// The UTF-8 full-width sign has three bytes, all of which must lie before n.
+std::size_t ReferenceFirstUtf8Email(const std::string& s, std::size_t from, std::size_t n) {
+    for (std::size_t i = from; i < n; ++i) {
+        if (s[i] == '@' || s[i] == '#' || (i + 2 < n && s.compare(i, 3, "\xEF\xBC\x83") == 0))
+            return i;
+    }
+    return n;
+}
+
 // The vector kernels work in strides of 64 bytes with a scalar tail; a lone
 // hit at random places in buffers around those sizes checks the edges.
 TEST(ByteSearch, AgreesWithByteByByteSearchAtEveryPosition) {
     std::mt19937 random(3);
-    const std::string filler = "abcxyz 0123456789\xB0\xA1\xA3";
+    const std::string filler = "abcxyz 0123456789\xB0\xA1\xA3\xEF\xBC";
     BlockMarks email;
+    BlockMarks emailUtf8;
     BlockMarks mobile;
     for (std::size_t n : {0u, 1u, 2u, 15u, 16u, 31u, 32u, 33u, 63u, 64u, 65u, 100u, 129u}) {
         for (int round = 0; round < 40; ++round) {
             std::string s;
             for (std::size_t i = 0; i < n; ++i) s.push_back(filler[random() % filler.size()]);
-            const char* hits[] = {"\n", "\r", "@", "#", "\xA3\xA3", "13", "19", "12"};
+            const char* hits[] = {"\n", "\r",           "@",           "#", "\xA3\xA3", "13", "19",
+                                  "12", "\xEF\xBC\x83", "\xEF\xBC\x8C"};
             if (n > 0 && round % 2 == 0) {
-                s.replace(random() % n, 1, hits[random() % 8]);
+                s.replace(random() % n, 1, hits[random() % 10]);
                 s.resize(n);
             }
             ASSERT_EQ(email.Mark(BlockMarks::Kind::Email, s.data(), n), n);
             ASSERT_EQ(mobile.Mark(BlockMarks::Kind::Mobile, s.data(), n), n);
+            ASSERT_EQ(emailUtf8.Mark(BlockMarks::Kind::EmailUtf8, s.data(), n), n);
             const std::size_t from = n == 0 ? 0 : random() % (n + 1);
             EXPECT_EQ(email.NextBreak(from, n), ReferenceFirst(s, from, n, IsBreak));
             EXPECT_EQ(email.NextCandidate(from, n), ReferenceFirst(s, from, n, IsEmail));
             EXPECT_EQ(mobile.NextCandidate(from, n), ReferenceFirst(s, from, n, IsMobile));
+            EXPECT_EQ(emailUtf8.NextCandidate(from, n), ReferenceFirstUtf8Email(s, from, n));
 
             std::size_t expectedStart = from;
             for (std::size_t i = n; i > from; --i) {

@@ -90,6 +90,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "ab\xA3\xA3"
                   "example.com",
                   {"ab@example.com"}},
+        // 0x23 is never the second byte of a character: "#" right after "中"
+        // is a sign, and the line ends at "#@".
+        EmailCase{"NumberSignAfterChinese",
+                  "ab@example.com \xD6\xD0#@x cd@example.org",
+                  {"ab@example.com"}},
         EmailCase{"LoneLeadByteAtLineEnd", "ab@example.com\x81", {"ab@example.com"}},
         EmailCase{"NoSign", "no address here", {}}, EmailCase{"Empty", "", {}}),
     testing::CaseName);
@@ -199,6 +204,129 @@ TEST(EmailExtractor, StreamedScanAgreesWithLineScan) {
     testing::ExpectStreamedScanAgreesWithLineScan<EmailExtractor>(
         ExtractEmails, "@@##\xA3\xA3\xA3\x81\xB0..--__&&abcdexyzAB019 \r\n\n",
         "ab@example.com\r\ncd#example.org", 7);
+}
+
+// UTF-8 text: each case is a whole text (its lines split by the text
+// model), scanned line by line, fed whole, and fed cut at every offset and
+// in pieces of every size, so that a "＃" (EF BC 83) and a byte order mark
+// are cut after each of their bytes.
+class Utf8EmailTest : public ::testing::TestWithParam<EmailCase> {};
+
+std::vector<std::string> Utf8Pieces(const std::string& text, std::size_t size) {
+    std::vector<std::size_t> cuts;
+    for (std::size_t at = size; at < text.size(); at += size) cuts.push_back(at);
+    return testing::FeedCut<EmailExtractor>(text, cuts, testing::Encoding::Utf8);
+}
+
+TEST_P(Utf8EmailTest, YieldsTheseAddressesHoweverTheTextIsCut) {
+    const std::string& text = GetParam().input;
+    const Strings& expected = GetParam().expected;
+    ASSERT_EQ(testing::Run(ExtractUtf8Emails, SplitLines(text)), expected) << "line by line";
+    EXPECT_EQ(Utf8Pieces(text, text.size() + 1), expected) << "whole";
+    for (std::size_t cut = 1; cut < text.size(); ++cut) {
+        EXPECT_EQ(testing::FeedCut<EmailExtractor>(text, {cut}, testing::Encoding::Utf8), expected)
+            << "cut at " << cut;
+    }
+    for (std::size_t size = 1; size < 8; ++size)
+        EXPECT_EQ(Utf8Pieces(text, size), expected) << "pieces of " << size;
+}
+
+const std::string kBom = "\xEF\xBB\xBF";
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, Utf8EmailTest,
+    ::testing::Values(
+        EmailCase{"NumberSigns",
+                  "联系：Sales.Team@Example.COM，sales#example.org；info＃example.net",
+                  {"sales.team@example.com", "sales@example.org", "info@example.net"}},
+        EmailCase{"LeadingFullWidthSign", "＃x ab@example.com", {}},
+        // Full-width punctuation shares the sign's first two bytes.
+        EmailCase{"LeadingFullWidthComma", "，x ab@example.com", {"ab@example.com"}},
+        EmailCase{"FullWidthCommaIsNoSign", "ab，example.com", {}},
+        // After a Chinese character "＃" and "#" are signs all the same: the
+        // line ends at the "@" behind them.
+        EmailCase{"FullWidthSignAfterChinese",
+                  "ab@example.com 中＃@x cd@example.org",
+                  {"ab@example.com"}},
+        EmailCase{
+            "NumberSignAfterChinese", "ab@example.com 中#@x cd@example.org", {"ab@example.com"}},
+        EmailCase{"ChineseBefore", "用户ab＃example.com", {"ab@example.com"}},
+        // Bytes that break off a character before "＃" are a character of
+        // their own, as a decoder reads them: the sign stays whole.
+        EmailCase{"BrokenCharacterBeforeSign",
+                  "ab@example.com \xE4\xB8＃@x cd@example.org",
+                  {"ab@example.com"}},
+        EmailCase{"LoneFirstByteBeforeSign",
+                  "ab@example.com \xEF＃@x cd@example.org",
+                  {"ab@example.com"}},
+        EmailCase{"GbkSignIsNoSign",
+                  "ab\xA3\xA3"
+                  "example.com",
+                  {}},
+        EmailCase{"SignCutShortAtEnd", "ab@example.com x\xEF\xBC", {"ab@example.com"}},
+        EmailCase{"SignWithoutDomainAtEnd", "ab@example.com x＃", {"ab@example.com"}},
+        EmailCase{"ByteOrderMarkThenSign", kBom + "# contacts: ab@example.com", {}},
+        EmailCase{"ByteOrderMarkThenFullWidthSign", kBom + "＃x ab@example.com", {}},
+        EmailCase{"ByteOrderMarkThenAddress", kBom + "Ab@Example.com", {"ab@example.com"}},
+        EmailCase{"ByteOrderMarkOnlyAtTheStart",
+                  "x\r\n" + kBom + "#x ab@example.com",
+                  {"ab@example.com"}},
+        EmailCase{"TenthSignIsFullWidth", kTenAddresses + "＃example.com u10@example.com",
+                  kTenItems},
+        EmailCase{"FullWidthSignsInARow", "ab＃＃example.com cd＃example.org", {}}),
+    testing::CaseName);
+
+// The same list written in code page 936 and in UTF-8 gives the same items.
+TEST(EmailExtractor, SameListInGbkAndUtf8GivesTheSameItems) {
+    // Each Chinese character or sign of the list with its code page 936 bytes.
+    const std::pair<std::string, std::string> kGbk[] = {
+        {"联", "\xC1\xAA"}, {"系", "\xCF\xB5"}, {"邮", "\xD3\xCA"}, {"箱", "\xCF\xE4"},
+        {"张", "\xD5\xC5"}, {"三", "\xC8\xFD"}, {"，", "\xA3\xAC"}, {"：", "\xA3\xBA"},
+        {"；", "\xA3\xBB"}, {"＃", "\xA3\xA3"}, {"。", "\xA1\xA3"}};
+    const std::string utf8 =
+        "联系：Sales.Team@Example.COM，sales#example.org；info＃example.net\r\n"
+        "张三 邮箱：zhang.san＃mail.example.cn。x@ab.test\n"
+        "＃ 张三 ab@example.com\n"
+        "邮箱--ab-＃example.com.，a..b＃mail.example..com；user@example.com-\r\n"
+        "张三＃＃example.org cd＃example.net\n"
+        "u0@example.com u1@example.com u2@example.com u3@example.com u4＃example.com "
+        "u5@example.com u6@example.com u7＃example.com u8@example.com u9@example.com "
+        "u10＃example.com";
+    std::string gbk = utf8;
+    for (const auto& [from, to] : kGbk) {
+        for (std::size_t at = gbk.find(from); at != std::string::npos; at = gbk.find(from, at))
+            gbk.replace(at, from.size(), to);
+    }
+    const Strings expected = {"sales.team@example.com",
+                              "sales@example.org",
+                              "info@example.net",
+                              "zhang.san@mail.example.cn",
+                              "x@ab.test",
+                              "ab@example.com",
+                              "b@mail.example",
+                              "user@example.com",
+                              "u0@example.com",
+                              "u1@example.com",
+                              "u2@example.com",
+                              "u3@example.com",
+                              "u4@example.com",
+                              "u5@example.com",
+                              "u6@example.com",
+                              "u7@example.com",
+                              "u8@example.com",
+                              "u9@example.com"};
+    EXPECT_EQ(testing::Run(ExtractEmails, SplitLines(gbk)), expected);
+    EXPECT_EQ(testing::Run(ExtractUtf8Emails, SplitLines(utf8)), expected);
+    EXPECT_EQ(Utf8Pieces(utf8, 5), expected);
+}
+
+TEST(EmailExtractor, StreamedUtf8ScanAgreesWithLineScan) {
+    testing::ExpectStreamedScanAgreesWithLineScan<EmailExtractor>(
+        ExtractUtf8Emails, "@@##\xEF\xEF\xBC\xBC\x83\x8C\xBB\xBF\xE4..--__&&abcdexyzAB019 \r\n\n",
+        "\xEF\xBC\x83"
+        "ab@example.com\r\ncd\xEF\xBC\x83"
+        "example.org",
+        11, testing::Encoding::Utf8);
 }
 
 }  // namespace

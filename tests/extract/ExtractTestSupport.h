@@ -46,14 +46,20 @@ std::vector<std::string> Run(Extract extract, const std::vector<std::string>& li
     return Items(list);
 }
 
-// An extractor over `sink`; e-mail reads a long local part again from `text`.
+using Encoding = EmailExtractor::Text;
+
+// An extractor over `sink`; e-mail reads a long local part again from `text`
+// and reads it in `encoding`.
 template <class Extractor>
-Extractor MakeExtractor(ItemSink& sink, const std::string& text) {
+Extractor MakeExtractor(ItemSink& sink, const std::string& text, Encoding encoding) {
     if constexpr (std::is_same_v<Extractor, EmailExtractor>) {
-        return Extractor(sink, [&text](std::uint64_t at, char* out, std::size_t n) {
-            ASSERT_LE(at + n, text.size());
-            std::memcpy(out, text.data() + at, n);
-        });
+        return Extractor(
+            sink,
+            [&text](std::uint64_t at, char* out, std::size_t n) {
+                ASSERT_LE(at + n, text.size());
+                std::memcpy(out, text.data() + at, n);
+            },
+            encoding);
     } else {
         return Extractor(sink);
     }
@@ -62,11 +68,12 @@ Extractor MakeExtractor(ItemSink& sink, const std::string& text) {
 // Feeds `text` cut before each offset in `cuts` (ascending), every piece but
 // the last with its lookahead, and returns what was appended.
 template <class Extractor>
-std::vector<std::string> FeedCut(const std::string& text, const std::vector<std::size_t>& cuts) {
+std::vector<std::string> FeedCut(const std::string& text, const std::vector<std::size_t>& cuts,
+                                 Encoding encoding = Encoding::Gbk) {
     ResultList list;
     std::int32_t found = 0;
     ItemSink sink(list, found);
-    auto extractor = MakeExtractor<Extractor>(sink, text);
+    auto extractor = MakeExtractor<Extractor>(sink, text, encoding);
     std::size_t at = 0;
     for (std::size_t i = 0; i <= cuts.size(); ++i) {
         const std::size_t end = i < cuts.size() ? cuts[i] : text.size();
@@ -102,7 +109,8 @@ std::vector<std::string> FeedCutAtMarks(ExtractLines extractLines, const std::st
 // one ending in `tail`, fed whole and cut at random places.
 template <class Extractor, class ExtractLines>
 void ExpectStreamedScanAgreesWithLineScan(ExtractLines extractLines, const std::string& alphabet,
-                                          const std::string& tail, unsigned seed) {
+                                          const std::string& tail, unsigned seed,
+                                          Encoding encoding = Encoding::Gbk) {
     std::mt19937 random(seed);
     for (int round = 0; round < 300; ++round) {
         std::string text;
@@ -111,12 +119,12 @@ void ExpectStreamedScanAgreesWithLineScan(ExtractLines extractLines, const std::
         if (round % 3 == 0) text += tail;
 
         const auto expected = Run(extractLines, SplitLines(text));
-        ASSERT_EQ(FeedCut<Extractor>(text, {}), expected) << "round " << round;
+        ASSERT_EQ(FeedCut<Extractor>(text, {}, encoding), expected) << "round " << round;
         std::vector<std::size_t> cuts;
         const std::size_t step = 1 + random() % 40;
         for (std::size_t at = random() % step + 1; at < text.size(); at += 1 + random() % step)
             cuts.push_back(at);
-        ASSERT_EQ(FeedCut<Extractor>(text, cuts), expected) << "round " << round;
+        ASSERT_EQ(FeedCut<Extractor>(text, cuts, encoding), expected) << "round " << round;
     }
 }
 

@@ -111,5 +111,23 @@ TEST(UsedRangeTextLimits, TextAndCellLimitsAndPositions) {
     EXPECT_THROW(any.Add(0, kMaxColumns, "x"), WorkbookError);
 }
 
+// The command line may ask for the text in UTF-8: the same layout, the
+// cells' UTF-8 as it is (malformed bytes as U+FFFD), and code page 936 again
+// once the scope ends.
+TEST(UsedRangeTextForm, Utf8InsideItsScopeOnly) {
+    const auto lay = [] {
+        UsedRangeText text;
+        text.Add(0, 0, "名称");
+        text.Add(0, 1, "a\t\"b\"");
+        text.Add(1, 1, "\xFF€");
+        return text.Finish();
+    };
+    {
+        const SheetTextFormScope utf8(SheetTextForm::Utf8);
+        EXPECT_EQ(lay(), "名称\t\"a\t\"\"b\"\"\"\r\n\t\xEF\xBF\xBD€\r\n");
+    }
+    EXPECT_EQ(lay(), "\xC3\xFB\xB3\xC6\t\"a\t\"\"b\"\"\"\r\n\t\x84\x31\xA4\x37\x80\r\n");
+}
+
 }  // namespace
 }  // namespace lanxi::workbook
