@@ -21,7 +21,7 @@ constexpr const char* kUsage =
     "      lanxi mobile [--out 目录] [--interval 毫秒] 文件...\n"
     "      lanxi excel  [--out 目录] [--interval 毫秒] 文件...\n"
     "      lanxi scan   --mode email|mobile|excel [--out 目录] [--interval 毫秒] 目录\n"
-    "      lanxi merge  --output 文件 输入文件...\n"
+    "      lanxi merge  --output 文件 [--encoding utf-8|gbk] 输入文件...\n"
     "      lanxi --help | --version\n";
 
 constexpr const char* kHelp =
@@ -40,6 +40,7 @@ constexpr const char* kHelp =
     "  --interval 毫秒   每个文件处理完后的停顿（默认：0）\n"
     "  --mode 模式       scan 的扫描模式：email、mobile 或 excel\n"
     "  --output 文件     merge 的输出文件\n"
+    "  --encoding 编码   merge 把每一行转换为 utf-8 或 gbk 后写出（默认：各行保持原样）\n"
     "  --help            显示本帮助\n"
     "  --version         显示版本\n"
     "\n"
