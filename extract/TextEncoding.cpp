@@ -9,43 +9,6 @@
 namespace lanxi {
 namespace {
 
-// What a UTF-8 sequence starting at `p` is, over the `left` bytes there.
-enum class Sequence { Whole, Cut, Invalid };
-
-struct Scan {
-    Sequence kind;
-    std::size_t length;  // Whole: the sequence's length
-};
-
-Scan ScanSequence(const unsigned char* p, std::size_t left) {
-    const unsigned char c = p[0];
-    std::size_t length = 0;
-    // The second byte's range narrows for the leads whose full range would
-    // allow overlong forms, surrogates or code points above U+10FFFF.
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF) {
-        length = 2;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        length = 3;
-        if (c == 0xE0) low = 0xA0;
-        if (c == 0xED) high = 0x9F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        length = 4;
-        if (c == 0xF0) low = 0x90;
-        if (c == 0xF4) high = 0x8F;
-    } else {
-        return {Sequence::Invalid, 0};
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-        if (i == left) return {Sequence::Cut, 0};
-        const unsigned char lowest = i == 1 ? low : 0x80;
-        const unsigned char highest = i == 1 ? high : 0xBF;
-        if (p[i] < lowest || p[i] > highest) return {Sequence::Invalid, 0};
-    }
-    return {Sequence::Whole, length};
-}
-
 struct Validity {
     std::size_t validLength;  // whole characters only
     bool multiByte;           // a multi-byte character among them
@@ -70,14 +33,14 @@ Validity CheckUtf8(std::string_view bytes) {
             continue;
         }
         if (i == n) break;
-        const Scan scan = ScanSequence(p + i, n - i);
-        if (scan.kind != Sequence::Whole) {
+        const Utf8Character character = ReadUtf8Character(p + i, n - i);
+        if (character.length == 0) {
             result.validLength = i;
-            result.endsCut = scan.kind == Sequence::Cut;
+            result.endsCut = character.cut;
             return result;
         }
         result.multiByte = true;
-        i += scan.length;
+        i += character.length;
     }
     result.validLength = n;
     return result;

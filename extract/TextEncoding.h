@@ -42,6 +42,49 @@ TextEncoding DetectTextEncoding(std::string_view start, bool moreFollows = false
 // characters (no overlong forms, no surrogates, nothing above U+10FFFF).
 std::size_t ValidUtf8Length(std::string_view bytes);
 
+// The UTF-8 character that `p` begins with (`left` bytes there, at least one).
+struct Utf8Character {
+    char32_t codePoint;  // when whole
+    std::size_t length;  // when whole and valid; 0 otherwise
+    bool cut;            // not whole: the bytes end inside a character valid so far
+};
+
+// Inline: decoders call it for every character they read.
+inline Utf8Character ReadUtf8Character(const unsigned char* p, std::size_t left) {
+    const unsigned char lead = p[0];
+    if (lead < 0x80) return {lead, 1, false};
+    std::size_t length = 0;
+    char32_t c = 0;
+    // The second byte's range narrows for the leads whose full range would
+    // allow overlong forms, surrogates or code points above U+10FFFF.
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        c = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        c = lead & 0x0F;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        c = lead & 0x07;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return {0, 0, false};
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+        if (i == left) return {0, 0, true};
+        if (p[i] < low || p[i] > high) return {0, 0, false};
+        c = c << 6 | (p[i] & 0x3F);
+        low = 0x80;
+        high = 0xBF;
+    }
+    return {c, length, false};
+}
+
 // Code page 936 text to UTF-8: one- and two-byte characters as ICU's
 // "windows-936" reads them, four-byte forms as GB18030 reads them (that is how
 // characters the code page lacks are written, see workbook::CodePage936Encoder).

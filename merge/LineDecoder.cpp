@@ -85,39 +85,6 @@ void Append(std::u16string& out, UChar32 c) {
     }
 }
 
-// The code point of the whole, valid UTF-8 sequence at `p`, with its length;
-// a length of 0 when the bytes there are not one.
-struct Utf8Character {
-    UChar32 c;
-    std::size_t length;
-};
-
-Utf8Character DecodeUtf8(const unsigned char* p, std::size_t left) {
-    const unsigned char lead = p[0];
-    auto follows = [&](std::size_t i, unsigned char low, unsigned char high) {
-        return i < left && p[i] >= low && p[i] <= high;
-    };
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        if (!follows(1, 0x80, 0xBF)) return {0, 0};
-        return {(lead & 0x1F) << 6 | (p[1] & 0x3F), 2};
-    }
-    if (lead >= 0xE0 && lead <= 0xEF) {
-        const unsigned char low = lead == 0xE0 ? 0xA0 : 0x80;
-        const unsigned char high = lead == 0xED ? 0x9F : 0xBF;
-        if (!follows(1, low, high) || !follows(2, 0x80, 0xBF)) return {0, 0};
-        return {(lead & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F), 3};
-    }
-    if (lead >= 0xF0 && lead <= 0xF4) {
-        const unsigned char low = lead == 0xF0 ? 0x90 : 0x80;
-        const unsigned char high = lead == 0xF4 ? 0x8F : 0xBF;
-        if (!follows(1, low, high) || !follows(2, 0x80, 0xBF) || !follows(3, 0x80, 0xBF)) {
-            return {0, 0};
-        }
-        return {(lead & 0x07) << 18 | (p[1] & 0x3F) << 12 | (p[2] & 0x3F) << 6 | (p[3] & 0x3F), 4};
-    }
-    return {0, 0};
-}
-
 void OnBadBytes(const void* context, UConverterToUnicodeArgs* args, const char* bytes,
                 int32_t length, UConverterCallbackReason reason, UErrorCode* status) {
     if (reason > UCNV_IRREGULAR) return;  // reset, close, clone
@@ -221,12 +188,13 @@ void LineDecoder::NextUtf8(std::u16string& out, std::size_t maxUnits) {
             ++at_;
             continue;
         }
-        const Utf8Character character = DecodeUtf8(bytes + at_, n - at_);
+        const Utf8Character character = ReadUtf8Character(bytes + at_, n - at_);
         if (character.length == 0) {
             converterTakesOver_ = true;
             return;
         }
-        Append(out, fold ? FoldCodePoint(character.c) : character.c);
+        const auto c = static_cast<UChar32>(character.codePoint);
+        Append(out, fold ? FoldCodePoint(c) : c);
         at_ += character.length;
     }
 }
