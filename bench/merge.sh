@@ -6,8 +6,9 @@
 #
 # Environment: BENCH_LINES (default "1000000 10000000"), BENCH_RUNS (default 3;
 # the locale-aware sort of the largest size runs once, it takes minutes).
-# Inputs are made by bench/make_lines.cpp in GBK and converted to UTF-8 for
-# sort; they are kept in bench/data/. Results go to bench/out/merge.txt.
+# Inputs are made by bench/make_lines.cpp in GBK and converted to UTF-8 (for
+# sort, and for lanxi's UTF-8 row: the same lines, which must give the same
+# count); they are kept in bench/data/. Results go to bench/out/merge.txt.
 set -euo pipefail
 
 BENCH="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -89,6 +90,8 @@ for n in $LINES; do
 
   measure "lanxi merge, $n lines" "$RUNS" "$WORK/lanxi.txt" "$LANXI" merge --output "$WORK/lanxi.txt" "$gbk"
   lanxiWall=$WALL lanxiRss=$RSS lanxiLines=$(wc -l <"$WORK/lanxi.txt")
+  measure "lanxi merge (UTF-8), $n lines" "$RUNS" "$WORK/lanxi-utf8.txt" "$LANXI" merge --output "$WORK/lanxi-utf8.txt" "$utf8"
+  utf8Wall=$WALL utf8Rss=$RSS utf8Lines=$(wc -l <"$WORK/lanxi-utf8.txt")
   measure "LC_ALL=$LOCALE sort -f -u, $n lines" "$zhRuns" "$WORK/zh.txt" sh -c 'LC_ALL='"$LOCALE"' sort -f -u "$1" >"$2"' sh "$utf8" "$WORK/zh.txt"
   zhWall=$WALL zhRss=$RSS zhLines=$(wc -l <"$WORK/zh.txt")
   measure "LC_ALL=C sort -u, $n lines" "$RUNS" "$WORK/c.txt" sh -c 'LC_ALL=C sort -u "$1" >"$2"' sh "$utf8" "$WORK/c.txt"
@@ -96,6 +99,7 @@ for n in $LINES; do
 
   {
     printf '%-10s %-22s %9s %12s %10s %8s\n' "$n" "lanxi merge" "$lanxiWall" "$(mb "$lanxiRss")" "$(ratio "$((lanxiRss * 1024))" "$size")" "$lanxiLines"
+    printf '%-10s %-22s %9s %12s %10s %8s\n' "$n" "lanxi merge (UTF-8)" "$utf8Wall" "$(mb "$utf8Rss")" "$(ratio "$((utf8Rss * 1024))" "$(stat -c %s "$utf8")")" "$utf8Lines"
     printf '%-10s %-22s %9s %12s %10s %8s\n' "$n" "sort -f -u ($LOCALE)" "$zhWall" "$(mb "$zhRss")" "$(ratio "$((zhRss * 1024))" "$size")" "$zhLines"
     printf '%-10s %-22s %9s %12s %10s %8s\n' "$n" "sort -u (C)" "$cWall" "$(mb "$cRss")" "$(ratio "$((cRss * 1024))" "$size")" "$cLines"
     echo "           input $(awk -v s="$size" 'BEGIN { printf "%.1f", s / 1e6 }') MB; locale sort / lanxi: $(ratio "$zhWall" "$lanxiWall")x; lanxi / C sort: $(ratio "$lanxiWall" "$cWall")x"

@@ -22,7 +22,7 @@ constexpr const char* kUsage =
     "      lanxi excel  [--out 目录] [--interval 毫秒] [-j 数目] [--encoding gbk|utf-8] 文件...\n"
     "      lanxi scan   --mode email|mobile|excel [--out 目录] [--interval 毫秒] [-j 数目]\n"
     "                   [--encoding gbk|utf-8] 目录\n"
-    "      lanxi merge  --output 文件 输入文件...\n"
+    "      lanxi merge  --output 文件 [--encoding utf-8|gbk] 输入文件...\n"
     "      lanxi --help | --version\n";
 
 constexpr const char* kHelp =
@@ -43,7 +43,8 @@ constexpr const char* kHelp =
     "  --interval 毫秒   每个文件处理完后的停顿（默认：0）\n"
     "  -j, --jobs 数目   停顿为 0 时同时处理的文件数（默认：处理器核数）；结果与逐个处理相同\n"
     "  --mode 模式       scan 的扫描模式：email、mobile 或 excel\n"
-    "  --encoding 编码   excel 写出文本的编码：gbk（默认，与窗口程序相同）或 utf-8（无 BOM）\n"
+    "  --encoding 编码   excel 写出文本的编码：gbk（默认，与窗口程序相同）或 utf-8（无 BOM）；\n"
+    "                    merge 把每一行转换为 utf-8 或 gbk 后写出（默认：各行保持原样）\n"
     "  --output 文件     merge 的输出文件\n"
     "  --help            显示本帮助\n"
     "  --version         显示版本\n"

@@ -1,6 +1,9 @@
 // lanxi merge: join text files, sort them by the locale, drop duplicate lines.
+// Lines keep their own bytes unless --encoding asks for one encoding.
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Commands.h"
@@ -14,22 +17,35 @@ void PrintFailure(const MergeError& error) {
     std::fprintf(stderr, "lanxi: %s: %s\n", error.file().c_str(), error.what());
 }
 
+std::optional<TextEncoding> EncodingNamed(std::string_view name) {
+    if (name == "utf-8" || name == "UTF-8") return TextEncoding::Utf8;
+    if (name == "gbk" || name == "GBK") return TextEncoding::CodePage936;
+    return std::nullopt;
+}
+
 }  // namespace
 
 int MergeCommand(int argc, char** argv) {
     RunOptions options;
     std::string output;
-    if (int status = ParseRunOptions(argc, argv, 2, options, {{"--output", &output}});
+    std::string encoding;
+    if (int status = ParseRunOptions(argc, argv, 2, options,
+                                     {{"--output", &output}, {"--encoding", &encoding}});
         status >= 0) {
         return status;
     }
     if (!options.out.empty() || options.interval != "0" || !options.jobs.empty()) {
-        return UsageError("merge 只接受 --output 选项");
+        return UsageError("merge 只接受 --output 和 --encoding 选项");
     }
     if (output.empty()) return UsageError("merge 需要 --output 文件");
+    MergeOptions mergeOptions;
+    if (!encoding.empty()) {
+        mergeOptions.outputEncoding = EncodingNamed(encoding);
+        if (!mergeOptions.outputEncoding) return UsageError("--encoding 只能是 utf-8 或 gbk");
+    }
     if (options.operands.empty()) return UsageError("没有给出要合并的文件");
     try {
-        const std::int64_t lines = MergeFiles(options.operands, output);
+        const std::int64_t lines = MergeFiles(options.operands, output, mergeOptions);
         std::printf("%s%lld\n", texts::kMergeDone, static_cast<long long>(lines));
         return 0;
     } catch (const MergeError& error) {

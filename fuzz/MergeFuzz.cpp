@@ -1,66 +1,117 @@
-// Fuzz target over the merge of joined text. Whatever the bytes, the result
-// must be lines of the text before its first zero byte, each written with
-// CR LF, no two the same once letter case is ignored, every line of the text
-// represented, in ascending order, and as many as the count says.
+// Fuzz target over the merge of texts in memory. The first byte picks how
+// lines are written (their own bytes, all UTF-8, all GBK); the rest is cut
+// into inputs at each 0x1E byte. Whatever the bytes, the result must equal
+// what a plain model of the merge gives: the inputs joined up to the first
+// zero byte, each read in its own encoding (a byte order mark dropped), a
+// line read in the encoding of the input it begins in, the first of each
+// group of lines with the same identity kept, sorted by whole sort keys and
+// then by identity, each line written with CR LF.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "extract/TextModel.h"
-#include "merge/GbkDecoder.h"
+#include "extract/TextEncoding.h"
 #include "merge/LineCollator.h"
+#include "merge/LineConverter.h"
+#include "merge/LineDecoder.h"
 #include "merge/LineIdentity.h"
 #include "merge/MergeFiles.h"
 
 namespace {
 
+using lanxi::TextEncoding;
+
 void Check(bool condition) {
     if (!condition) std::abort();
+}
+
+struct ModelLine {
+    std::string bytes;
+    TextEncoding encoding;
+    std::string key;
+};
+
+// The lines of the joined inputs by the text model, each with the encoding
+// of the input it begins in.
+std::vector<ModelLine> ModelLines(const std::vector<std::string_view>& inputs) {
+    std::string joined;
+    std::vector<std::pair<std::size_t, TextEncoding>> starts;
+    for (std::string_view input : inputs) {
+        const std::size_t zero = input.find('\0');
+        const std::string_view text = input.substr(0, zero);
+        const TextEncoding encoding = lanxi::DetectTextEncoding(text);
+        starts.emplace_back(joined.size(), encoding);
+        joined += text.starts_with(lanxi::kUtf8ByteOrderMark) ? text.substr(3) : text;
+        if (zero != std::string_view::npos) break;
+    }
+    std::vector<ModelLine> lines;
+    auto encodingAt = [&](std::size_t at) {
+        TextEncoding encoding = TextEncoding::CodePage936;
+        for (const auto& [start, e] : starts) {
+            if (start <= at) encoding = e;
+        }
+        return encoding;
+    };
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < joined.size(); ++i) {
+        if (joined[i] != '\r' && joined[i] != '\n') continue;
+        lines.push_back({joined.substr(start, i - start), encodingAt(start), {}});
+        if (joined[i] == '\r' && i + 1 < joined.size() && joined[i + 1] == '\n') ++i;
+        start = i + 1;
+    }
+    if (start < joined.size()) lines.push_back({joined.substr(start), encodingAt(start), {}});
+    return lines;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string_view joined(reinterpret_cast<const char*>(data), size);
-    std::int64_t count = -1;
-    const std::string merged = lanxi::MergeText(joined, "zh", &count);
-
-    std::vector<std::string> written;
-    std::size_t at = 0;
-    while (at < merged.size()) {
-        const std::size_t end = merged.find("\r\n", at);
-        Check(end != std::string::npos);
-        written.push_back(merged.substr(at, end - at));
-        at = end + 2;
+    if (size == 0) return 0;
+    const std::optional<TextEncoding> targets[] = {std::nullopt, TextEncoding::Utf8,
+                                                   TextEncoding::CodePage936};
+    const std::optional<TextEncoding> target = targets[data[0] % 3];
+    std::vector<std::string_view> inputs;
+    const std::string_view rest(reinterpret_cast<const char*>(data) + 1, size - 1);
+    for (std::size_t at = 0;;) {
+        const std::size_t end = std::min(rest.find('\x1E', at), rest.size());
+        inputs.push_back(rest.substr(at, end - at));
+        if (end == rest.size()) break;
+        at = end + 1;
     }
-    Check(static_cast<std::int64_t>(written.size()) == count);
+
+    std::int64_t count = -1;
+    const std::string merged = lanxi::MergeTexts(inputs, {"zh", target}, &count);
 
     static const lanxi::LineCollator collator("zh");
-    lanxi::GbkDecoder decoder;
+    lanxi::LineDecoder decoder;
     lanxi::LineIdentity identity;
     std::u16string text;
-    std::set<std::u16string> identities;
-    std::string previousKey, key;
-    for (std::size_t i = 0; i < written.size(); ++i) {
-        decoder.DecodeAll(written[i], lanxi::GbkDecoder::Form::Identity, text);
-        Check(identities.insert(text).second);
-        decoder.DecodeAll(written[i], lanxi::GbkDecoder::Form::Text, text);
-        collator.SortKey(text, key);
-        if (i > 0) {
-            Check(previousKey <= key);
-            Check(previousKey < key || identity.Compare(written[i - 1], written[i]) < 0);
-        }
-        previousKey = key;
+    std::set<std::u16string> seen;
+    std::vector<ModelLine> kept;
+    for (ModelLine& line : ModelLines(inputs)) {
+        decoder.DecodeAll(line.bytes, line.encoding, lanxi::LineDecoder::Form::Identity, text);
+        if (!seen.insert(text).second) continue;
+        decoder.DecodeAll(line.bytes, line.encoding, lanxi::LineDecoder::Form::Text, text);
+        collator.SortKey(text, line.key);
+        kept.push_back(std::move(line));
     }
-    for (const std::string& line : lanxi::SplitLines(joined)) {
-        decoder.DecodeAll(line, lanxi::GbkDecoder::Form::Identity, text);
-        Check(identities.count(text) == 1);
+    std::sort(kept.begin(), kept.end(), [&](const ModelLine& a, const ModelLine& b) {
+        if (a.key != b.key) return a.key < b.key;
+        return identity.Compare({a.bytes, a.encoding}, {b.bytes, b.encoding}) < 0;
+    });
+    std::optional<lanxi::LineConverter> converter;
+    if (target) converter.emplace(*target);
+    std::string expected;
+    for (const ModelLine& line : kept) {
+        expected += converter ? converter->Convert({line.bytes, line.encoding}) : line.bytes;
+        expected += "\r\n";
     }
-    std::set<std::string> sourceLines;
-    for (const std::string& line : lanxi::SplitLines(joined)) sourceLines.insert(line);
-    for (const std::string& line : written) Check(sourceLines.count(line) == 1);
+    Check(merged == expected);
+    Check(count == static_cast<std::int64_t>(kept.size()));
     return 0;
 }

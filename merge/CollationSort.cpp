@@ -4,7 +4,7 @@
 #include <cstring>
 #include <numeric>
 
-#include "GbkDecoder.h"
+#include "LineDecoder.h"
 #include "LineIdentity.h"
 #include "Parallel.h"
 
@@ -37,14 +37,14 @@ class KeyMaker {
 public:
     explicit KeyMaker(const LineCollator& collator) : collator_(collator) {}
 
-    const std::string& WholeKey(std::string_view line) {
-        decoder_.DecodeAll(line, GbkDecoder::Form::Text, text_);
+    const std::string& WholeKey(EncodedLine line) {
+        decoder_.DecodeAll(line.bytes, line.encoding, LineDecoder::Form::Text, text_);
         collator_.SortKey(text_, key_);
         return key_;
     }
 
-    void SetPrefix(std::string_view line, LineEntry& entry) {
-        decoder_.Start(line, GbkDecoder::Form::Text);
+    void SetPrefix(EncodedLine line, LineEntry& entry) {
+        decoder_.Start(line.bytes, line.encoding, LineDecoder::Form::Text);
         decoder_.Next(text_, kPrefixUnits);
         collator_.SortKey(text_, key_);
         // The key of a cut text begins like the whole line's key as far as
@@ -58,12 +58,12 @@ public:
         std::memcpy(prefix, key_.data(), std::min(key_.size(), kPrefixBytes));
         entry.order = BigEndianWord(prefix);
         const std::uint64_t more = std::uint64_t{prefix[8]} << 16 | prefix[9] << 8 | prefix[10];
-        entry.startAndMore = entry.Start() | more << LineEntry::kStartBits;
+        entry.SetMore(more);
     }
 
 private:
     LineCollator collator_;
-    GbkDecoder decoder_;
+    LineDecoder decoder_;
     std::u16string text_;
     std::string key_;
 };
@@ -92,12 +92,12 @@ void SortTiedRun(std::string_view text, KeyMaker& keys, LineIdentity& identity, 
     std::vector<Tied> tied;
     tied.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
-        tied.push_back(Tied{keys.WholeKey(run[i].In(text)), run[i]});
+        tied.push_back(Tied{keys.WholeKey(run[i].Encoded(text)), run[i]});
     }
     std::sort(tied.begin(), tied.end(), [&](const Tied& a, const Tied& b) {
         const int byKey = a.key.compare(b.key);
         if (byKey != 0) return byKey < 0;
-        return identity.Compare(a.line.In(text), b.line.In(text)) < 0;
+        return identity.Compare(a.line.Encoded(text), b.line.Encoded(text)) < 0;
     });
     for (std::size_t i = 0; i < count; ++i) run[i] = tied[i].line;
 }
@@ -111,7 +111,7 @@ void SortByCollation(std::string_view text, const LineCollator& collator,
     const unsigned workers = WorkerCount(n);
     ForEachSlice(n, workers, [&](std::size_t begin, std::size_t end, unsigned) {
         KeyMaker keys(collator);
-        for (std::size_t i = begin; i < end; ++i) keys.SetPrefix(lines[i].In(text), lines[i]);
+        for (std::size_t i = begin; i < end; ++i) keys.SetPrefix(lines[i].Encoded(text), lines[i]);
     });
     SortSlices(lines, workers);
 

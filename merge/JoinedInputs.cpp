@@ -10,6 +10,7 @@
 
 #include "extract/InputFile.h"
 #include "extract/IoError.h"
+#include "extract/TextEncoding.h"
 
 namespace lanxi {
 namespace {
@@ -34,16 +35,49 @@ JoinedInputs::JoinedInputs(const std::vector<std::string>& paths) {
     // One byte more, so that the read that finds the end needs no growth.
     Reserve(ExpectedSize(paths) + 1);
     for (std::size_t i = 0; i < paths.size(); ++i) {
+        const std::size_t begin = size_;
         try {
             const InputFile input(paths[i]);
             if (endedBy_) continue;
-            if (Append(input.fd())) endedBy_ = i;
+            const bool zero = Append(input.fd());
+            EndInput(begin);
+            if (zero) endedBy_ = i;
             ++wholeInputs_;
         } catch (const IoError& error) {
+            EndInput(begin);
             failure_ = FailedInput{i, paths[i], error.what()};
             return;
         }
     }
+}
+
+JoinedInputs JoinedInputs::OfTexts(const std::vector<std::string_view>& texts) {
+    JoinedInputs joined;
+    std::size_t total = 1;
+    for (std::string_view text : texts) total += text.size();
+    joined.Reserve(total);
+    for (std::size_t i = 0; i < texts.size() && !joined.endedBy_; ++i) {
+        const std::size_t begin = joined.size_;
+        const std::string_view text = TextBeforeZero(texts[i]);
+        std::memcpy(joined.bytes_.get() + begin, text.data(), text.size());
+        joined.size_ += text.size();
+        joined.EndInput(begin);
+        if (text.size() < texts[i].size()) joined.endedBy_ = i;
+        ++joined.wholeInputs_;
+    }
+    return joined;
+}
+
+void JoinedInputs::EndInput(std::size_t begin) {
+    char* const input = bytes_.get() + begin;
+    const std::size_t length = size_ - begin;
+    const TextEncoding encoding = DetectTextEncoding(std::string_view(input, length));
+    if (std::string_view(input, length).starts_with(kUtf8ByteOrderMark)) {
+        const std::size_t mark = kUtf8ByteOrderMark.size();
+        std::memmove(input, input + mark, length - mark);
+        size_ -= mark;
+    }
+    parts_.push_back(EncodedPart{begin, encoding});
 }
 
 void JoinedInputs::Reserve(std::size_t wanted) {

@@ -1,5 +1,5 @@
 // Reads input files one after another into one block of memory, byte for
-// byte, with nothing put between them.
+// byte, with nothing put between them, and notes each input's encoding.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "LineEntry.h"
 
 namespace lanxi {
 
@@ -27,8 +29,17 @@ public:
     // `failure()` names the input. The text ends at its first zero byte, so
     // reading stops there; the inputs after it are still opened (and not
     // read) so that a missing one is reported as before.
+    //
+    // Each input's encoding is decided from its own text (DetectTextEncoding,
+    // over the part read when it failed). A UTF-8 byte order mark at an
+    // input's start marks it as UTF-8 and is left out of the text: it is no
+    // part of the first line, and in the joined text it would stand between
+    // lines.
     // Throws std::bad_alloc when memory runs out.
     explicit JoinedInputs(const std::vector<std::string>& paths);
+
+    // The same over texts already in memory, as if each were a file's bytes.
+    static JoinedInputs OfTexts(const std::vector<std::string_view>& texts);
 
     std::string_view text() const { return {bytes_.get(), size_}; }
     const std::optional<FailedInput>& failure() const { return failure_; }
@@ -41,13 +52,21 @@ public:
     // The index of the input whose zero byte ended the text, if one did.
     std::optional<std::size_t> endedBy() const { return endedBy_; }
 
+    // Where each input's text begins in text(), with its encoding, in the
+    // order of the inputs (for CutLines).
+    const std::vector<EncodedPart>& parts() const { return parts_; }
+
 private:
     struct Free {
         void operator()(char* bytes) const { std::free(bytes); }
     };
 
+    JoinedInputs() = default;
+
     // Reads `fd` to its end or its first zero byte; true at a zero byte.
     bool Append(int fd);
+    // Notes the encoding of the input whose text begins at `begin`.
+    void EndInput(std::size_t begin);
     void Reserve(std::size_t wanted);
 
     std::unique_ptr<char, Free> bytes_;
@@ -56,6 +75,7 @@ private:
     std::optional<FailedInput> failure_;
     std::size_t wholeInputs_ = 0;
     std::optional<std::size_t> endedBy_;
+    std::vector<EncodedPart> parts_;
 };
 
 }  // namespace lanxi

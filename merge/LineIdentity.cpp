@@ -7,9 +7,9 @@ constexpr std::size_t kPieceUnits = 4096;
 
 }  // namespace
 
-std::uint64_t LineIdentity::Hash(std::string_view line) {
+std::uint64_t LineIdentity::Hash(EncodedLine line) {
     std::uint64_t hash = 0xcbf29ce484222325ull;
-    first_.Start(line, GbkDecoder::Form::Identity);
+    first_.Start(line.bytes, line.encoding, LineDecoder::Form::Identity);
     while (first_.Next(firstPiece_, kPieceUnits)) {
         for (char16_t unit : firstPiece_) hash = (hash ^ unit) * 0x100000001b3ull;
     }
@@ -19,10 +19,11 @@ std::uint64_t LineIdentity::Hash(std::string_view line) {
     return hash ^ (hash >> 32);
 }
 
-int LineIdentity::Compare(std::string_view a, std::string_view b) {
-    if (a == b) return 0;
-    first_.Start(a, GbkDecoder::Form::Identity);
-    second_.Start(b, GbkDecoder::Form::Identity);
+int LineIdentity::Compare(EncodedLine a, EncodedLine b) {
+    // The same bytes read in the other encoding may be another text.
+    if (a.encoding == b.encoding && a.bytes == b.bytes) return 0;
+    first_.Start(a.bytes, a.encoding, LineDecoder::Form::Identity);
+    second_.Start(b.bytes, b.encoding, LineDecoder::Form::Identity);
     firstPiece_.clear();
     secondPiece_.clear();
     std::size_t i = 0;

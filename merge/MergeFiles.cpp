@@ -6,6 +6,7 @@
 #include "CollationLocale.h"
 #include "CollationSort.h"
 #include "JoinedInputs.h"
+#include "LineConverter.h"
 #include "LineEntry.h"
 #include "OutputAmongInputs.h"
 #include "UniqueLines.h"
@@ -16,24 +17,31 @@ namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 
-// `text` must end before its first zero byte.
-std::vector<LineEntry> SortedUniqueLines(std::string_view text, const std::string& locale) {
+std::string LocaleOf(const MergeOptions& options) {
+    return options.locale.empty() ? CollationLocaleFromEnvironment() : options.locale;
+}
+
+std::vector<LineEntry> SortedUniqueLines(const JoinedInputs& joined, const std::string& locale) {
     const LineCollator collator(locale);
-    std::vector<LineEntry> lines = CutLines(text);
+    const std::string_view text = joined.text();
+    std::vector<LineEntry> lines = CutLines(text, joined.parts());
     KeepFirstOfEachLine(text, lines);
     SortByCollation(text, collator, lines);
     return lines;
 }
 
 template <class Sink>
-void WriteLines(std::string_view text, const std::vector<LineEntry>& lines, Sink& sink) {
+void WriteLines(std::string_view text, const std::vector<LineEntry>& lines,
+                const std::optional<TextEncoding>& encoding, Sink& sink) {
+    std::optional<LineConverter> converter;
+    if (encoding) converter.emplace(*encoding);
     // Sorted lines lie all over the text: ask for the bytes a few lines ahead.
     constexpr std::size_t kLookAhead = 16;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (i + kLookAhead < lines.size()) {
             __builtin_prefetch(text.data() + lines[i + kLookAhead].Start());
         }
-        sink.Write(lines[i].In(text));
+        sink.Write(converter ? converter->Convert(lines[i].Encoded(text)) : lines[i].In(text));
         sink.Write(kLineEnd);
     }
 }
@@ -45,19 +53,19 @@ struct StringSink {
 
 }  // namespace
 
-std::string MergeText(std::string_view joined, const std::string& locale, std::int64_t* lineCount) {
-    joined = TextBeforeZero(joined);
-    const std::vector<LineEntry> lines = SortedUniqueLines(joined, locale);
+std::string MergeTexts(const std::vector<std::string_view>& inputs, const MergeOptions& options,
+                       std::int64_t* lineCount) {
+    const JoinedInputs joined = JoinedInputs::OfTexts(inputs);
+    const std::vector<LineEntry> lines = SortedUniqueLines(joined, LocaleOf(options));
     StringSink sink;
-    WriteLines(joined, lines, sink);
+    WriteLines(joined.text(), lines, options.outputEncoding, sink);
     if (lineCount != nullptr) *lineCount = static_cast<std::int64_t>(lines.size());
     return std::move(sink.bytes);
 }
 
 std::int64_t MergeFiles(const std::vector<std::string>& inputs, const std::string& output,
                         const MergeOptions& options) {
-    const std::string locale =
-        options.locale.empty() ? CollationLocaleFromEnvironment() : options.locale;
+    const std::string locale = LocaleOf(options);
     std::int64_t written = 0;
     std::optional<FailedInput> failure;
     std::optional<std::string> keepOutput;
@@ -68,8 +76,8 @@ std::int64_t MergeFiles(const std::vector<std::string>& inputs, const std::strin
         // Not committed, the writer leaves the output as it was.
         keepOutput = ReasonToKeepOutput(output, inputs, joined);
         if (!keepOutput) {
-            const std::vector<LineEntry> lines = SortedUniqueLines(joined.text(), locale);
-            WriteLines(joined.text(), lines, writer);
+            const std::vector<LineEntry> lines = SortedUniqueLines(joined, locale);
+            WriteLines(joined.text(), lines, options.outputEncoding, writer);
             writer.Commit();
             written = static_cast<std::int64_t>(lines.size());
         }

@@ -1,6 +1,14 @@
 // The merge: joins text files, sorts their lines by the locale's collation
 // with letter case ignored, keeps the first of each group of equal lines
 // with its own bytes, and writes the result, each line followed by CR LF.
+//
+// Each input is read in its own encoding (DetectTextEncoding): its lines are
+// compared as the text they spell there, so a UTF-8 list sorts as its GBK
+// twin does, and a line and its twin in the other encoding are the same
+// line. A line that a join glued together from the end of one input and the
+// start of the next is read in the encoding of the input it begins in. A
+// UTF-8 byte order mark at an input's start is no part of its first line and
+// is not written.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +18,7 @@
 #include <vector>
 
 #include "extract/IoError.h"
+#include "extract/TextEncoding.h"
 
 namespace lanxi {
 
@@ -37,6 +46,10 @@ private:
 struct MergeOptions {
     // The ICU locale of the collation; empty: CollationLocaleFromEnvironment().
     std::string locale;
+    // Unset: every line is written with its own bytes. Set: every line is
+    // written in this encoding (LineConverter), so that the result is in one
+    // encoding even when its inputs were not.
+    std::optional<TextEncoding> outputEncoding = std::nullopt;
 };
 
 // Merges `inputs`, in this order, into `output`; returns the number of lines
@@ -59,8 +72,9 @@ struct MergeOptions {
 std::int64_t MergeFiles(const std::vector<std::string>& inputs, const std::string& output,
                         const MergeOptions& options = {});
 
-// The merge of text already joined: the bytes that MergeFiles writes.
-std::string MergeText(std::string_view joined, const std::string& locale,
-                      std::int64_t* lineCount = nullptr);
+// The merge of texts in memory, each taken as an input file's bytes: the
+// bytes that MergeFiles writes.
+std::string MergeTexts(const std::vector<std::string_view>& inputs, const MergeOptions& options,
+                       std::int64_t* lineCount = nullptr);
 
 }  // namespace lanxi

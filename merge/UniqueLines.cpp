@@ -22,7 +22,8 @@ void KeepFirstOfEachLine(std::string_view text, std::vector<LineEntry>& lines) {
     // Hashing decodes every line, which is the bulk of the work: do it in parallel.
     ForEachSlice(n, WorkerCount(n), [&](std::size_t begin, std::size_t end, unsigned) {
         LineIdentity identity;
-        for (std::size_t i = begin; i < end; ++i) lines[i].order = identity.Hash(lines[i].In(text));
+        for (std::size_t i = begin; i < end; ++i)
+            lines[i].order = identity.Hash(lines[i].Encoded(text));
     });
 
     // Open addressing over the kept lines' indexes, the table at most two
@@ -43,7 +44,8 @@ void KeepFirstOfEachLine(std::string_view text, std::vector<LineEntry>& lines) {
         bool seen = false;
         for (; table[slot] != kEmpty; slot = slot + 1 == slots ? 0 : slot + 1) {
             const LineEntry& other = lines[table[slot]];
-            if (other.order == line.order && identity.Compare(other.In(text), line.In(text)) == 0) {
+            if (other.order == line.order &&
+                identity.Compare(other.Encoded(text), line.Encoded(text)) == 0) {
                 seen = true;
                 break;
             }

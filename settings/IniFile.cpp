@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "extract/IoError.h"
+#include "extract/TextEncoding.h"
 #include "run/AtomicFile.h"
 #include "run/WholeNumber.h"
 #include "settings/IniDocument.h"
@@ -118,6 +119,10 @@ void IniFile::WriteText(std::string_view section, std::string_view key, std::str
     } catch (const IoError& error) {
         throw IniWriteError(fileName, error.what());
     }
+}
+
+bool IniFile::MarkedAsUtf8() const {
+    return LoadForReading(path_).bytes().starts_with(kUtf8ByteOrderMark);
 }
 
 void IniFile::WriteWholeNumber(std::string_view section, std::string_view key,

@@ -51,6 +51,11 @@ public:
     // Writes the number's decimal form.
     void WriteWholeNumber(std::string_view section, std::string_view key, std::int32_t number);
 
+    // Whether the file begins with a UTF-8 byte order mark, which says that
+    // its text is UTF-8 rather than code page 936. False when the file is
+    // missing or cannot be read.
+    bool MarkedAsUtf8() const;
+
     const std::string& path() const { return path_; }
 
 private:

@@ -2,7 +2,12 @@
 
 #include <sys/stat.h>
 
+#include <exception>
+
+#include "extract/TextEncoding.h"
+#include "run/AtomicFile.h"
 #include "settings/IniFile.h"
+#include "workbook/CodePage936.h"
 
 namespace lanxi {
 namespace {
@@ -22,6 +27,39 @@ constexpr ModeName kModeNames[] = {
     {ScanMode::Email, "eml"},
     {ScanMode::Mobile, "mob"},
 };
+
+// The save folder as the settings file holds it: in code page 936, the
+// file's text, so that a file written by hand in GBK reads the same. A name
+// that is not UTF-8 (a GBK name from a Windows archive) has no other form
+// than its bytes, and neither has one that would not read back as itself.
+std::string FolderForFile(std::string_view folder) {
+    if (ValidUtf8Length(folder) != folder.size()) return std::string(folder);
+    try {
+        std::string encoded;
+        workbook::CodePage936Encoder().Append(folder, encoded);
+        std::string back;
+        if (CodePage936Decoder().AppendUtf8(encoded, back) && back == folder) return encoded;
+    } catch (const std::exception&) {
+        // Without the conversion tables the bytes themselves are the best form.
+    }
+    return std::string(folder);
+}
+
+// The save folder as the file system names it, from the file's text. Bytes
+// that are no code page 936 text are a name's own bytes. Text that is reads as
+// its UTF-8 form, except when only its bytes name a directory: such a value was
+// written from a name that is not UTF-8, or by hand in UTF-8. When both name a
+// directory, the UTF-8 form wins, as the file's text says.
+std::string FolderFromFile(const std::string& stored) {
+    std::string utf8;
+    try {
+        if (!CodePage936Decoder().AppendUtf8(stored, utf8)) return stored;
+    } catch (const std::exception&) {
+        return stored;
+    }
+    if (utf8 == stored || (DirectoryExists(stored) && !DirectoryExists(utf8))) return stored;
+    return utf8;
+}
 
 // A new account may not have its configuration directory yet; like other
 // programs we create it, readable by the user alone. A failure here is left
@@ -48,7 +86,8 @@ std::string SettingsFileName(std::string_view programPath) {
 SettingsValues LoadSettings(const std::string& settingsPath) {
     const IniFile file(settingsPath);
     SettingsValues values;
-    values.saveDirectory = file.ReadText(kSection, kSaveDirectoryKey, "");
+    const std::string saveDirectory = file.ReadText(kSection, kSaveDirectoryKey, "");
+    values.saveDirectory = file.MarkedAsUtf8() ? saveDirectory : FolderFromFile(saveDirectory);
     values.delay = file.ReadWholeNumber(kSection, kDelayKey, kDefaultDelay);
     const std::string mode = file.ReadText(kSection, kModeKey, "excel");
     values.mode.reset();
@@ -62,7 +101,8 @@ void StoreSettings(const std::string& settingsPath, std::string_view saveDirecto
                    std::int32_t delay, ScanMode mode) {
     CreateParentDirectories(settingsPath);
     IniFile file(settingsPath);
-    file.WriteText(kSection, kSaveDirectoryKey, saveDirectory);
+    file.WriteText(kSection, kSaveDirectoryKey,
+                   file.MarkedAsUtf8() ? std::string(saveDirectory) : FolderForFile(saveDirectory));
     file.WriteWholeNumber(kSection, kDelayKey, delay);
     for (const ModeName& entry : kModeNames) {
         if (entry.mode == mode) file.WriteText(kSection, kModeKey, entry.name);

@@ -243,6 +243,28 @@ TEST(Lanxi, MergeIntoAnUnwritableOutputWritesNothing) {
     EXPECT_EQ(ListDir(dir.path()), "a.txt ");
 }
 
+// Each input is read in its own encoding; --encoding writes every line in one.
+TEST(Lanxi, MergeReadsEachInputInItsEncoding) {
+    TempDir dir;
+    WriteFile(dir / "utf8.txt", "张三\r\n李四\r\n王五\r\n阿明\r\n");
+    WriteFile(dir / "gbk.txt", "\xD5\xC5\xC8\xFD\r\n");  // 张三
+    Outcome r = RunLanxi({"merge", "--output", "out.txt", "utf8.txt", "gbk.txt"}, dir.path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "文件合并整理完毕！共计：4\n");
+    EXPECT_EQ(ReadFile(dir / "out.txt"), "阿明\r\n李四\r\n王五\r\n张三\r\n");
+
+    r = RunLanxi({"merge", "--encoding", "gbk", "--output", "gbk-out.txt", "gbk.txt", "utf8.txt"},
+                 dir.path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadFile(dir / "gbk-out.txt"),
+              "\xB0\xA2\xC3\xF7\r\n\xC0\xEE\xCB\xC4\r\n\xCD\xF5\xCE\xE5\r\n\xD5\xC5\xC8\xFD\r\n");
+
+    r = RunLanxi({"merge", "--encoding=latin1", "--output", "x.txt", "gbk.txt"}, dir.path());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("--encoding 只能是 utf-8 或 gbk"), std::string::npos) << r.err;
+    EXPECT_FALSE(Exists(dir / "x.txt"));
+}
+
 // What a user could lose of a regular file: its bytes, and the file itself
 // (its inode, which hard links share) with its permission bits.
 struct FileState {

@@ -42,17 +42,18 @@ TEST(CollationLocale, ReadsTheEnvironment) {
 
 // How two lines (GBK bytes) compare: by sort key, then by identity, as the merge does.
 int CompareLines(const std::string& a, const std::string& b, const std::string& locale = "zh") {
+    constexpr TextEncoding kGbk = TextEncoding::CodePage936;
     LineCollator collator(locale);
-    GbkDecoder decoder;
+    LineDecoder decoder;
     std::u16string text;
     std::string keyA, keyB;
-    decoder.DecodeAll(a, GbkDecoder::Form::Text, text);
+    decoder.DecodeAll(a, kGbk, LineDecoder::Form::Text, text);
     collator.SortKey(text, keyA);
-    decoder.DecodeAll(b, GbkDecoder::Form::Text, text);
+    decoder.DecodeAll(b, kGbk, LineDecoder::Form::Text, text);
     collator.SortKey(text, keyB);
     if (const int byKey = keyA.compare(keyB)) return byKey < 0 ? -1 : 1;
     LineIdentity identity;
-    const int byIdentity = identity.Compare(a, b);
+    const int byIdentity = identity.Compare({a, kGbk}, {b, kGbk});
     return byIdentity < 0 ? -1 : byIdentity > 0;
 }
 
@@ -97,10 +98,12 @@ TEST(LineCollator, FollowsTheLocale) {
 }
 
 TEST(LineIdentity, HashFollowsIdentity) {
+    constexpr TextEncoding kGbk = TextEncoding::CodePage936;
     LineIdentity identity;
-    EXPECT_EQ(identity.Hash("Mixed Case \xA3\xC1"), identity.Hash("mIXED cASE \xA3\xE1"));
-    EXPECT_NE(identity.Hash("\x81"), identity.Hash("\x82"));
-    EXPECT_NE(identity.Hash("a"), identity.Hash("a "));
+    EXPECT_EQ(identity.Hash({"Mixed Case \xA3\xC1", kGbk}),
+              identity.Hash({"mIXED cASE \xA3\xE1", kGbk}));
+    EXPECT_NE(identity.Hash({"\x81", kGbk}), identity.Hash({"\x82", kGbk}));
+    EXPECT_NE(identity.Hash({"a", kGbk}), identity.Hash({"a ", kGbk}));
 }
 
 }  // namespace

@@ -12,8 +12,8 @@
 
 #include "TestFiles.h"
 #include "extract/TextModel.h"
-#include "merge/GbkDecoder.h"
 #include "merge/LineCollator.h"
+#include "merge/LineDecoder.h"
 #include "merge/LineIdentity.h"
 #include "merge/MergeFiles.h"
 
@@ -231,12 +231,12 @@ TEST(MergeFiles, ManyInputsAndBinaryBytes) {
 }
 
 // Lines long enough that their sort keys are cut to a prefix, tying on it.
-TEST(MergeText, LinesThatTieOnTheirKeyPrefix) {
+TEST(MergeTexts, LinesThatTieOnTheirKeyPrefix) {
     const std::string common(300, 'q');
     const std::string joined =
         common + "b\r\n" + common + "A\r\n" + common + "a\r\n" + common + "\xA3\xE1\r\n" + "q\r\n";
     std::int64_t count = 0;
-    EXPECT_EQ(MergeText(joined, "zh", &count),
+    EXPECT_EQ(MergeTexts({joined}, {"zh"}, &count),
               "q\r\n" + common + "A\r\n" + common + "\xA3\xE1\r\n" + common + "b\r\n");
     EXPECT_EQ(count, 4);
 }
@@ -244,7 +244,7 @@ TEST(MergeText, LinesThatTieOnTheirKeyPrefix) {
 // Enough lines for the work to be split over threads, drawn from few
 // characters so that prefixes tie and lines repeat in other letter case;
 // checked against a plain sort that compares whole keys.
-TEST(MergeText, ManyLinesMatchAPlainSortOfWholeKeys) {
+TEST(MergeTexts, ManyLinesMatchAPlainSortOfWholeKeys) {
     std::mt19937 random(3);
     const std::string pieces[] = {"a",        "A",        "b",        " ",   "-",
                                   "\xA3\xC1", "\xA3\xE1", "\xB0\xA1", "\x81"};
@@ -255,10 +255,11 @@ TEST(MergeText, ManyLinesMatchAPlainSortOfWholeKeys) {
         joined += i % 3 == 0 ? "\n" : "\r\n";
     }
     std::int64_t count = 0;
-    const std::string merged = MergeText(joined, "zh", &count);
+    const std::string merged = MergeTexts({joined}, {"zh"}, &count);
 
+    constexpr TextEncoding kGbk = TextEncoding::CodePage936;
     LineCollator collator("zh");
-    GbkDecoder decoder;
+    LineDecoder decoder;
     LineIdentity identity;
     struct Keyed {
         std::string key;
@@ -268,16 +269,16 @@ TEST(MergeText, ManyLinesMatchAPlainSortOfWholeKeys) {
     std::set<std::u16string> seen;
     std::u16string text;
     for (const std::string& line : SplitLines(joined)) {
-        decoder.DecodeAll(line, GbkDecoder::Form::Identity, text);
+        decoder.DecodeAll(line, kGbk, LineDecoder::Form::Identity, text);
         if (!seen.insert(text).second) continue;
-        decoder.DecodeAll(line, GbkDecoder::Form::Text, text);
+        decoder.DecodeAll(line, kGbk, LineDecoder::Form::Text, text);
         Keyed keyed{"", line};
         collator.SortKey(text, keyed.key);
         reference.push_back(std::move(keyed));
     }
     std::stable_sort(reference.begin(), reference.end(), [&](const Keyed& a, const Keyed& b) {
         if (a.key != b.key) return a.key < b.key;
-        return identity.Compare(a.line, b.line) < 0;
+        return identity.Compare({a.line, kGbk}, {b.line, kGbk}) < 0;
     });
     std::string expected;
     for (const Keyed& keyed : reference) expected += keyed.line + "\r\n";
