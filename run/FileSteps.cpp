@@ -7,13 +7,15 @@
 #include "extract/InputFile.h"
 #include "extract/IoError.h"
 #include "extract/MobileExtractor.h"
+#include "extract/TextEncoding.h"
 #include "extract/TextReader.h"
 
 namespace lanxi {
 namespace {
 
-// `makeExtractor(sink, reader)` gives the extractor that the file's pieces
-// are fed to; it stops at the text's first zero byte.
+// `makeExtractor(sink, reader, encoding)` gives the extractor that the
+// file's pieces are fed to; it stops at the text's first zero byte. The
+// encoding is decided once, from the first piece (the first 256 KiB).
 template <class MakeExtractor>
 void ExtractTextFile(WorkState& state, RunView& view, MakeExtractor makeExtractor) {
     state.foundCount = 0;
@@ -23,8 +25,15 @@ void ExtractTextFile(WorkState& state, RunView& view, MakeExtractor makeExtracto
     ItemSink sink(state.resultList, state.foundCount,
                   [&view](std::int32_t count) { view.SetPanel(5, std::to_string(count)); });
     TextReader reader(input.fd());
-    auto extractor = makeExtractor(sink, reader);
-    FeedAll(reader, extractor);
+    const TextReader::Piece first = reader.Next();
+    std::string_view start(first.data, first.size);
+    const std::size_t zero = start.find('\0');
+    const TextEncoding encoding =
+        DetectTextEncoding(start.substr(0, zero), first.more && zero == std::string_view::npos);
+    auto extractor = makeExtractor(sink, reader, encoding);
+    if (!first.empty() && extractor.Feed(first.data, first.size, first.more) && first.more) {
+        FeedAll(reader, extractor);
+    }
     view.SetPanel(5, std::to_string(state.resultList.size()));
 
     DeliverResult(state, view, &state.resultList, {},
@@ -35,16 +44,23 @@ void ExtractTextFile(WorkState& state, RunView& view, MakeExtractor makeExtracto
 }  // namespace
 
 void ExtractEmailFile(WorkState& state, RunView& view) {
-    ExtractTextFile(state, view, [](ItemSink& sink, const TextReader& reader) {
-        return EmailExtractor(sink, [&reader](std::uint64_t offset, char* out, std::size_t n) {
-            reader.ReadAt(offset, out, n);
-        });
-    });
+    ExtractTextFile(state, view,
+                    [](ItemSink& sink, const TextReader& reader, TextEncoding encoding) {
+                        return EmailExtractor(
+                            sink,
+                            [&reader](std::uint64_t offset, char* out, std::size_t n) {
+                                reader.ReadAt(offset, out, n);
+                            },
+                            encoding == TextEncoding::Utf8 ? EmailExtractor::Text::Utf8
+                                                           : EmailExtractor::Text::Gbk);
+                    });
 }
 
 void ExtractMobileFile(WorkState& state, RunView& view) {
-    ExtractTextFile(state, view,
-                    [](ItemSink& sink, const TextReader&) { return MobileExtractor(sink); });
+    // Its signs are ASCII digits, the same bytes in either encoding.
+    ExtractTextFile(state, view, [](ItemSink& sink, const TextReader&, TextEncoding) {
+        return MobileExtractor(sink);
+    });
 }
 
 }  // namespace lanxi

@@ -84,3 +84,27 @@ TEST(LanxiEncoding, RefusedOutsideExcelModeAndForUnknownNames) {
 
 }  // namespace
 }  // namespace lanxi
+
+namespace lanxi {
+namespace {
+
+// Each file's encoding is decided from its start: the full-width sign is
+// "＃" in UTF-8 and A3 A3 in GBK, and each file is read by its own.
+TEST(LanxiEncoding, EachTextFileIsReadInItsOwnEncoding) {
+    TempDir in;
+    testing::WriteFile(in / "utf8.txt", "张三 zhang＃example.com\r\n");
+    testing::WriteFile(in / "bom.txt", "\xEF\xBB\xBFli＃example.org");
+    testing::WriteFile(in / "gbk.txt",
+                       "\xD5\xC5\xC8\xFD wang\xA3\xA3"
+                       "example.net");
+    // Pure ASCII reads the same either way.
+    testing::WriteFile(in / "ascii.txt", "zhao#example.cn");
+    const Outcome r = RunLanxi(
+        {"email", "-j", "1", in / "utf8.txt", in / "bom.txt", in / "gbk.txt", in / "ascii.txt"},
+        in.path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "zhang@example.com\nli@example.org\nwang@example.net\nzhao@example.cn\n");
+}
+
+}  // namespace
+}  // namespace lanxi
