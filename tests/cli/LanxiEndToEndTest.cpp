@@ -45,8 +45,7 @@ TEST(Lanxi, WithoutOutTheItemsArePrinted) {
     TempDir in, work;
     WriteFile(in / "m.txt", "tel 13812345678, 2013, +8615912345678 13812345678");
     WriteFile(in / "n.txt", "13812345678");
-    const Outcome r =
-        RunLanxi({"mobile", "--interval=1", in / "m.txt", in / "n.txt"}, work.path());
+    const Outcome r = RunLanxi({"mobile", "--interval=1", in / "m.txt", in / "n.txt"}, work.path());
     EXPECT_EQ(r.status, 0) << r.err;
     // Unique per file, one a line ending in LF, no summary among them.
     EXPECT_EQ(r.out, "13812345678\n15912345678\n13812345678\n");

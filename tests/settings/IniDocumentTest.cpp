@@ -108,8 +108,8 @@ TEST(IniDocument, WritesInPlaceOrAppendsKeepingEverythingElse) {
          "[config]\r\nsavedir=\" /a/ \"\r\n"},
         {"quotes around the value are quoted", "", "savedir", "'x'",
          "[config]\r\nsavedir=\"'x'\"\r\n"},
-        {"UTF-8 byte order mark skipped and kept", "\xEF\xBB\xBF[config]\nsavedir=/a/\n",
-         "savedir", "/b/", "\xEF\xBB\xBF[config]\nsavedir=/b/\n"},
+        {"UTF-8 byte order mark skipped and kept", "\xEF\xBB\xBF[config]\nsavedir=/a/\n", "savedir",
+         "/b/", "\xEF\xBB\xBF[config]\nsavedir=/b/\n"},
     };
     for (const Case& c : cases) {
         IniDocument document(c.before);
