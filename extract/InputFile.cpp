@@ -11,6 +11,7 @@ namespace lanxi {
 namespace {
 
 constexpr const char* kOpenFailed = "无法打开文件";
+constexpr off_t kLargeFile = 1 << 20;
 
 [[noreturn]] void ThrowNotRegular(mode_t mode) {
     throw IoError(std::string(kOpenFailed) + "：" + NotRegularFileReason(mode));
@@ -45,10 +46,10 @@ InputFile::InputFile(const std::string& path) {
         ::close(fd_);
         ThrowNotRegular(stat_.st_mode);
     }
-    // Regular files never block, but a reader should not have to think about it.
-    const int flags = ::fcntl(fd_, F_GETFL);
-    if (flags >= 0) ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
-    ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
+    // O_NONBLOCK stays: it changes nothing for a regular file, and clearing it
+    // would cost two calls per file in a folder of thousands. Read-ahead
+    // matters only for a file larger than one read.
+    if (stat_.st_size > kLargeFile) ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
 }
 
 InputFile InputFile::StandardInput() {

@@ -2,8 +2,7 @@
 // socket, a device or a folder fails at once with a reason, since reading one
 // can block for ever (a pipe nobody writes to) or never end (/dev/zero).
 // The file is opened without blocking and without becoming the controlling
-// terminal, then switched back to blocking reads once it is known to be a
-// regular file.
+// terminal; for the regular file it then must be, O_NONBLOCK changes nothing.
 #pragma once
 
 #include <sys/stat.h>

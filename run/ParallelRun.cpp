@@ -87,7 +87,7 @@ void RunFilesInParallel(const std::vector<std::string>& files, WorkState& state,
                         const RunSteps& steps, RunSummary& summary) {
     const auto n = static_cast<std::int32_t>(files.size());
     const int jobs = std::max(1, std::min(steps.parallelFiles, n));
-    const std::int32_t ahead = 4 * jobs;
+    const std::int32_t ahead = 16 * jobs;
     const ScanMode mode = view.CurrentMode();
     const std::string saveDirectory = view.SaveDirectory();
     const std::string intervalText = view.IntervalText();
