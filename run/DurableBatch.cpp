@@ -9,6 +9,11 @@
 #include "extract/IoError.h"
 
 namespace lanxi {
+namespace {
+
+constexpr std::size_t kFewFiles = 4;
+
+}  // namespace
 
 DurableBatch::~DurableBatch() {
     Flush();
@@ -36,14 +41,19 @@ std::vector<DurableBatch::Failure> DurableBatch::Flush() {
     std::vector<Failure> failures;
     if (files_.empty()) return failures;
 
-    // One flush per file system; the folders, distinct, for the renames.
+    // One flush per file system; the folders, distinct, for the renames. A
+    // flush of the whole file system also waits for other programs' data,
+    // so a batch of a few files (a run that pauses after each) flushes just
+    // its own.
+    const bool fewFiles = files_.size() <= kFewFiles;
     std::vector<const Folder*> folders;
     std::vector<dev_t> devices;
-    bool dataDurable = true;
+    bool dataDurable = !fewFiles;
     for (const Held& held : files_) {
         const Folder* folder = &held.file.folder();
         if (std::find(folders.begin(), folders.end(), folder) != folders.end()) continue;
         folders.push_back(folder);
+        if (fewFiles) continue;
         if (std::find(devices.begin(), devices.end(), folder->device) != devices.end()) continue;
         devices.push_back(folder->device);
         if (::syncfs(folder->fd) != 0) dataDurable = false;

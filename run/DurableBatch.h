@@ -2,8 +2,10 @@
 // costs a disk flush per file, milliseconds each on a laptop disk, which for
 // a folder of thousands of small files is nearly all the time of a run. A
 // batch holds the finished temporary files of many results, makes their data
-// durable at once (one flush of their file system), renames them over their
-// targets in the order they came, and flushes each folder once.
+// durable at once (one flush of their file system; a batch of a few files
+// flushes each of them instead, since a file system flush also waits for
+// other programs' data), renames them over their targets in the order they
+// came, and flushes each folder once.
 //
 // The promise stays: a result present after a crash or power cut is
 // complete, never half or empty where a good file stood. What a crash can
