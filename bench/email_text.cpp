@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/IoError.h"
 #include "extract/EmailExtractor.h"
-#include "extract/IoError.h"
 #include "extract/TextReader.h"
 
 int main(int argc, char** argv) {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "base/ScanMode.h"
 #include "run/FileSteps.h"
 #include "run/RunFileList.h"
-#include "run/ScanMode.h"
 
 namespace lanxi::cli {
 

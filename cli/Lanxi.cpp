@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "Commands.h"
-#include "run/TempFiles.h"
+#include "base/TempFiles.h"
 
 #ifndef LANXI_VERSION
 #define LANXI_VERSION "0"

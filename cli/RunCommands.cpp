@@ -11,7 +11,7 @@
 #include "Commands.h"
 #include "ConsoleView.h"
 #include "PrintableText.h"
-#include "run/AtomicFile.h"
+#include "base/AtomicFile.h"
 #include "run/RunFileList.h"
 #include "run/StatusTexts.h"
 #include "workbook/ExtractWorkbook.h"

@@ -5,8 +5,8 @@
 #include "Commands.h"
 #include "ConsoleView.h"
 #include "PrintableText.h"
-#include "extract/IoError.h"
-#include "run/AtomicFile.h"
+#include "base/AtomicFile.h"
+#include "base/IoError.h"
 #include "run/DirectoryRun.h"
 
 namespace lanxi::cli {

@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-#include "IoError.h"
+#include "base/IoError.h"
 
 namespace lanxi {
 

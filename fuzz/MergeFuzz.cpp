@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "extract/TextEncoding.h"
+#include "base/TextEncoding.h"
 #include "merge/LineCollator.h"
 #include "merge/LineConverter.h"
 #include "merge/LineDecoder.h"

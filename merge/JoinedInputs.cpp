@@ -8,9 +8,9 @@
 #include <cstring>
 #include <new>
 
-#include "extract/InputFile.h"
-#include "extract/IoError.h"
-#include "extract/TextEncoding.h"
+#include "base/InputFile.h"
+#include "base/IoError.h"
+#include "base/TextEncoding.h"
 
 namespace lanxi {
 namespace {

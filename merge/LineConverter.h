@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "LineIdentity.h"
-#include "extract/TextEncoding.h"
+#include "base/TextEncoding.h"
 #include "workbook/CodePage936.h"
 
 namespace lanxi {

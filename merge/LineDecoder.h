@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "extract/TextEncoding.h"
+#include "base/TextEncoding.h"
 
 namespace lanxi {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "LineIdentity.h"
-#include "extract/TextEncoding.h"
+#include "base/TextEncoding.h"
 
 namespace lanxi {
 

@@ -10,7 +10,7 @@
 #include "LineEntry.h"
 #include "OutputAmongInputs.h"
 #include "UniqueLines.h"
-#include "run/AtomicFile.h"
+#include "base/AtomicFile.h"
 
 namespace lanxi {
 namespace {

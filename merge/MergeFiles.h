@@ -17,8 +17,8 @@
 #include <string_view>
 #include <vector>
 
-#include "extract/IoError.h"
-#include "extract/TextEncoding.h"
+#include "base/IoError.h"
+#include "base/TextEncoding.h"
 
 namespace lanxi {
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "extract/IoError.h"
+#include "base/IoError.h"
 
 namespace lanxi {
 namespace {

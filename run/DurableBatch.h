@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "AtomicFile.h"
+#include "base/AtomicFile.h"
 
 namespace lanxi {
 

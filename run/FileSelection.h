@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-#include "ScanMode.h"
+#include "base/ScanMode.h"
 
 namespace lanxi {
 

@@ -3,11 +3,11 @@
 #include "OutputPath.h"
 #include "ResultFile.h"
 #include "StatusTexts.h"
+#include "base/InputFile.h"
+#include "base/IoError.h"
+#include "base/TextEncoding.h"
 #include "extract/EmailExtractor.h"
-#include "extract/InputFile.h"
-#include "extract/IoError.h"
 #include "extract/MobileExtractor.h"
-#include "extract/TextEncoding.h"
 #include "extract/TextReader.h"
 
 namespace lanxi {

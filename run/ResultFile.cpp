@@ -2,13 +2,13 @@
 
 #include <sys/stat.h>
 
-#include "AtomicFile.h"
 #include "DurableBatch.h"
 #include "OutputPath.h"
 #include "RunView.h"
 #include "StatusTexts.h"
 #include "WorkState.h"
-#include "extract/IoError.h"
+#include "base/AtomicFile.h"
+#include "base/IoError.h"
 
 namespace lanxi {
 

@@ -7,7 +7,7 @@
 #include "DurableBatch.h"
 #include "ParallelRun.h"
 #include "StatusTexts.h"
-#include "WholeNumber.h"
+#include "base/WholeNumber.h"
 
 namespace lanxi {
 

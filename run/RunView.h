@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "ScanMode.h"
+#include "base/ScanMode.h"
 
 namespace lanxi {
 

@@ -7,10 +7,10 @@
 #include <cerrno>
 #include <optional>
 
-#include "extract/IoError.h"
-#include "extract/TextEncoding.h"
-#include "run/AtomicFile.h"
-#include "run/WholeNumber.h"
+#include "base/AtomicFile.h"
+#include "base/IoError.h"
+#include "base/TextEncoding.h"
+#include "base/WholeNumber.h"
 #include "settings/IniDocument.h"
 
 namespace lanxi {

@@ -4,8 +4,8 @@
 
 #include <exception>
 
-#include "extract/TextEncoding.h"
-#include "run/AtomicFile.h"
+#include "base/AtomicFile.h"
+#include "base/TextEncoding.h"
 #include "settings/IniFile.h"
 #include "workbook/CodePage936.h"
 

@@ -10,7 +10,7 @@
 
 #include "TForm1.h"
 #include "TForm2.h"
-#include "run/TempFiles.h"
+#include "base/TempFiles.h"
 
 namespace lanxi::ui {
 

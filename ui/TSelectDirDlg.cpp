@@ -20,7 +20,7 @@
 #include <system_error>
 
 #include "AppInfo.h"
-#include "extract/IoError.h"
+#include "base/IoError.h"
 
 namespace lanxi::ui {
 namespace {

@@ -5,7 +5,7 @@
 #include <QLocale>
 #include <algorithm>
 
-#include "run/WholeNumber.h"
+#include "base/WholeNumber.h"
 
 namespace lanxi::ui {
 namespace {

@@ -13,8 +13,8 @@
 #include "CompoundFile.h"
 #include "XlsWorkbook.h"
 #include "XlsxWorkbook.h"
-#include "extract/InputFile.h"
-#include "extract/IoError.h"
+#include "base/InputFile.h"
+#include "base/IoError.h"
 
 namespace lanxi::workbook {
 

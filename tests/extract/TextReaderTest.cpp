@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "TestFiles.h"
+#include "base/IoError.h"
 #include "extract/EmailExtractor.h"
-#include "extract/IoError.h"
 #include "extract/MobileExtractor.h"
 #include "extract/TextReader.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "TestFiles.h"
-#include "extract/TextEncoding.h"
+#include "base/TextEncoding.h"
 #include "merge/MergeFiles.h"
 #include "workbook/CodePage936.h"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "extract/TextEncoding.h"
+#include "base/TextEncoding.h"
 #include "workbook/CodePage936.h"
 
 namespace lanxi {

@@ -3,7 +3,7 @@
 
 #include "RecordingView.h"
 #include "TestFiles.h"
-#include "extract/IoError.h"
+#include "base/IoError.h"
 #include "run/FileSteps.h"
 
 namespace lanxi {

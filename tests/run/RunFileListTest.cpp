@@ -2,7 +2,7 @@
 
 #include "RecordingView.h"
 #include "TestFiles.h"
-#include "extract/IoError.h"
+#include "base/IoError.h"
 #include "run/RunFileList.h"
 
 namespace lanxi {

@@ -4,7 +4,7 @@
 
 #include "RecordingServer.h"
 #include "TestFiles.h"
-#include "extract/IoError.h"
+#include "base/IoError.h"
 #include "run/RunFileList.h"
 #include "workbook/ExtractWorkbook.h"
 

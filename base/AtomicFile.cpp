@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "IoError.h"
 #include "TempFiles.h"
-#include "extract/IoError.h"
 
 namespace lanxi {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "run/WholeNumber.h"
+#include "base/WholeNumber.h"
 
 namespace lanxi {
 namespace {

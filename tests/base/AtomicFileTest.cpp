@@ -5,9 +5,9 @@
 #include <csignal>
 
 #include "TestFiles.h"
-#include "extract/IoError.h"
-#include "run/AtomicFile.h"
-#include "run/TempFiles.h"
+#include "base/AtomicFile.h"
+#include "base/IoError.h"
+#include "base/TempFiles.h"
 
 namespace lanxi {
 namespace {
