@@ -36,9 +36,16 @@ extern "C" void RemoveAndDie(int signal) {
 
 int TrackTempFile(int dirFd, const char* name) {
     if (std::strlen(name) > kTempNameMax) return -1;
-    for (std::size_t i = 0; i < slots.size(); ++i) {
+    // A batch holds up to a thousand files at once: start past the slot taken
+    // last, and look before locking, so a file does not pay for all of them.
+    static std::atomic<std::size_t> hint{0};
+    const std::size_t start = hint.load(std::memory_order_relaxed);
+    for (std::size_t step = 0; step < slots.size(); ++step) {
+        const std::size_t i = (start + step) % slots.size();
+        if (slots[i].state.load(std::memory_order_relaxed) != kFree) continue;
         int expected = kFree;
         if (!slots[i].state.compare_exchange_strong(expected, kFilling)) continue;
+        hint.store(i + 1, std::memory_order_relaxed);
         slots[i].dirFd = dirFd;
         std::strcpy(slots[i].name, name);
         slots[i].state.store(kTracked);
