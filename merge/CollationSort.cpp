@@ -43,23 +43,29 @@ public:
         return key_;
     }
 
-    void SetPrefix(EncodedLine line, LineEntry& entry) {
+    // Returns whether the key made was the whole key (left in key()).
+    bool SetPrefix(EncodedLine line, LineEntry& entry) {
         decoder_.Start(line.bytes, line.encoding, LineDecoder::Form::Text);
         decoder_.Next(text_, kPrefixUnits);
         collator_.SortKey(text_, key_);
         // The key of a cut text begins like the whole line's key as far as
         // its first level goes (it ends at byte 01, which no weight uses),
         // less the last few bytes, which may depend on the text that follows.
-        const bool cut = !decoder_.Done();
-        if (cut && std::memchr(key_.data(), 1, std::min(key_.size(), kSafeCutBytes)) != nullptr) {
+        bool whole = decoder_.Done();
+        if (!whole &&
+            std::memchr(key_.data(), 1, std::min(key_.size(), kSafeCutBytes)) != nullptr) {
             WholeKey(line);
+            whole = true;
         }
         unsigned char prefix[16] = {};
         std::memcpy(prefix, key_.data(), std::min(key_.size(), kPrefixBytes));
         entry.order = BigEndianWord(prefix);
         const std::uint64_t more = std::uint64_t{prefix[8]} << 16 | prefix[9] << 8 | prefix[10];
         entry.SetMore(more);
+        return whole;
     }
+
+    std::string_view key() const { return key_; }
 
 private:
     LineCollator collator_;
@@ -105,13 +111,17 @@ void SortTiedRun(std::string_view text, KeyMaker& keys, LineIdentity& identity, 
 }  // namespace
 
 void SortByCollation(std::string_view text, const LineCollator& collator,
-                     std::vector<LineEntry>& lines) {
+                     std::vector<LineEntry>& lines, SortKeys* keep) {
     const std::size_t n = lines.size();
     if (n == 0) return;
     const unsigned workers = WorkerCount(n);
-    ForEachSlice(n, workers, [&](std::size_t begin, std::size_t end, unsigned) {
+    if (keep != nullptr) keep->Prepare(lines, workers);
+    ForEachSlice(n, workers, [&](std::size_t begin, std::size_t end, unsigned worker) {
         KeyMaker keys(collator);
-        for (std::size_t i = begin; i < end; ++i) keys.SetPrefix(lines[i].Encoded(text), lines[i]);
+        for (std::size_t i = begin; i < end; ++i) {
+            const bool whole = keys.SetPrefix(lines[i].Encoded(text), lines[i]);
+            if (whole && keep != nullptr) keep->Keep(i, worker, keys.key());
+        }
     });
     SortSlices(lines, workers);
 

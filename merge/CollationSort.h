@@ -9,12 +9,15 @@
 
 #include "LineCollator.h"
 #include "LineEntry.h"
+#include "SortKeys.h"
 
 namespace lanxi {
 
 // `lines` are lines of `text` that are all different once letter case is
-// ignored (KeepFirstOfEachLine); afterwards they are in ascending order.
+// ignored (KeepFirstOfEachLine) and in the order of their starts;
+// afterwards they are in ascending order. With `keep`, the whole keys that
+// were made are kept there for the lines' run.
 void SortByCollation(std::string_view text, const LineCollator& collator,
-                     std::vector<LineEntry>& lines);
+                     std::vector<LineEntry>& lines, SortKeys* keep = nullptr);
 
 }  // namespace lanxi

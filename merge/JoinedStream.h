@@ -6,6 +6,7 @@
 // the same encoding.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -40,6 +41,11 @@ public:
     // valid until the next call of Next().
     std::string_view chunk() const { return {bytes_.get(), chunkEnd_}; }
     const std::vector<EncodedPart>& parts() const { return chunkParts_; }
+
+    // The size of the chunks after the current one (at least one byte).
+    void SetChunkBytes(std::size_t chunkBytes) {
+        chunkBytes_ = std::max<std::size_t>(1, chunkBytes);
+    }
 
     // How the join ended; complete once Next() has returned false.
     const JoinOutcome& outcome() const { return outcome_; }

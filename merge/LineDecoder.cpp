@@ -160,7 +160,13 @@ void LineDecoder::NextCodePage936(std::u16string& out, std::size_t maxUnits) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(bytes_.data());
     const std::size_t n = bytes_.size();
     const bool fold = form_ == Form::Identity;
-    while (at_ < n && out.size() < maxUnits) {
+    // Each unit takes at least a byte: room made once spares a check per unit.
+    const std::size_t had = out.size();
+    if (had >= maxUnits) return;
+    out.resize(had + std::min(n - at_, maxUnits - had));
+    char16_t* to = out.data() + had;
+    char16_t* const end = out.data() + out.size();
+    while (to < end) {
         const unsigned b = bytes[at_];
         char16_t unit = b < 0x80 ? static_cast<char16_t>(b) : table.single[b];
         std::size_t length = 1;
@@ -170,11 +176,13 @@ void LineDecoder::NextCodePage936(std::u16string& out, std::size_t maxUnits) {
         }
         if (unit == kNone) {
             converterTakesOver_ = true;
-            return;
+            break;
         }
-        out.push_back(fold ? Fold(unit) : unit);
+        *to++ = fold ? Fold(unit) : unit;
         at_ += length;
+        if (at_ >= n) break;
     }
+    out.resize(static_cast<std::size_t>(to - out.data()));
 }
 
 void LineDecoder::NextUtf8(std::u16string& out, std::size_t maxUnits) {

@@ -6,11 +6,8 @@
 namespace lanxi {
 
 std::string_view LineEntry::In(std::string_view text) const {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t start = Start();
-    std::size_t end = start;
-    while (end < text.size() && !IsLineBreak(bytes[end])) ++end;
-    return text.substr(start, end - start);
+    return text.substr(start, NextLineBreak(text, start) - start);
 }
 
 std::vector<LineEntry> CutLines(std::string_view text, const std::vector<EncodedPart>& parts) {

@@ -76,9 +76,10 @@ struct StringSink {
     void Write(std::string_view piece) { bytes += piece; }
 };
 
-// Room for the runs: the lines and a few bytes each, and some to spare.
+// Room for the runs: the lines, their sort keys (about one and a half
+// times a line) and a few bytes each.
 std::uint64_t SpillRoom(std::uint64_t inputBytes) {
-    return inputBytes + inputBytes / 2;
+    return 3 * inputBytes;
 }
 
 }  // namespace

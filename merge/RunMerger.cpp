@@ -12,7 +12,8 @@ RunMerger::RunMerger(const SpillFile& file, const std::vector<RunSpan>& runs,
         heads_.push_back(Head{RunReader(file, run, bufferBytes), {}, false});
 }
 
-const std::string& RunMerger::KeyOf(Head& head) {
+std::string_view RunMerger::KeyOf(Head& head) {
+    if (!head.reader.wholeKey().empty()) return head.reader.wholeKey();
     if (!head.keyed) {
         const EncodedLine line = head.reader.line();
         decoder_.DecodeAll(line.bytes, line.encoding, LineDecoder::Form::Text, text_);
@@ -27,8 +28,7 @@ const std::string& RunMerger::KeyOf(Head& head) {
 bool RunMerger::Less(std::size_t a, std::size_t b) {
     const RunReader& x = heads_[a].reader;
     const RunReader& y = heads_[b].reader;
-    if (x.order() != y.order()) return x.order() < y.order();
-    if (x.more() != y.more()) return x.more() < y.more();
+    if (x.prefix() != y.prefix()) return x.prefix() < y.prefix();
     // A line repeated byte for byte in another run is common, and needs no key.
     if (x.line().encoding == y.line().encoding && x.line().bytes == y.line().bytes) return a < b;
     if (const int byKey = KeyOf(heads_[a]).compare(KeyOf(heads_[b])); byKey != 0) return byKey < 0;
@@ -50,24 +50,22 @@ std::int64_t RunMerger::Merge(const Emit& emit) {
     std::int64_t kept = 0;
     std::string last;  // the bytes of the line kept last
     TextEncoding lastEncoding = TextEncoding::CodePage936;
-    std::uint64_t lastOrder = 0;
-    std::uint64_t lastMore = 0;
+    KeyPrefix lastPrefix;
     while (!heap.empty()) {
         std::pop_heap(heap.begin(), heap.end(), greater);
         const std::size_t top = heap.back();
         Head& head = heads_[top];
         const EncodedLine line = head.reader.line();
         // Lines of one identity have one key, so only the last kept can be a twin.
-        const bool twin = kept > 0 && head.reader.order() == lastOrder &&
-                          head.reader.more() == lastMore &&
-                          identity_.Compare({last, lastEncoding}, line) == 0;
+        const bool twin = kept > 0 && head.reader.prefix() == lastPrefix &&
+                          ((line.encoding == lastEncoding && line.bytes == last) ||
+                           identity_.Compare({last, lastEncoding}, line) == 0);
         if (!twin) {
             emit(head.reader, top);
             ++kept;
             last.assign(line.bytes);
             lastEncoding = line.encoding;
-            lastOrder = head.reader.order();
-            lastMore = head.reader.more();
+            lastPrefix = head.reader.prefix();
         }
         head.keyed = false;
         if (head.reader.Next()) {

@@ -35,12 +35,12 @@ public:
 private:
     struct Head {
         RunReader reader;
-        std::string key;  // the whole sort key, once a tie asked for it
+        std::string key;  // the whole sort key the run lacks, once a tie asked for it
         bool keyed = false;
     };
 
     bool Less(std::size_t a, std::size_t b);
-    const std::string& KeyOf(Head& head);
+    std::string_view KeyOf(Head& head);
 
     LineCollator collator_;
     LineDecoder decoder_;

@@ -7,37 +7,87 @@
 namespace lanxi {
 namespace {
 
-// A record: the line's length and encoding (length * 2 + 1 for UTF-8) as a
-// little-endian base-128 number, the key prefix (8 + 3 bytes), the bytes.
-constexpr std::size_t kMaxHeader = 10 + 8 + 3;
+// A record: the line's length and encoding (length * 2 + 1 for UTF-8), the
+// key's length and kind (length * 2 + 1 for a whole key), each a
+// little-endian base-128 number; the key (a prefix is its 11 bytes); the
+// line's bytes.
+constexpr std::size_t kMaxNumber = 10;
+constexpr std::size_t kPrefixBytes = 11;
+constexpr std::size_t kMaxHeader = 2 * kMaxNumber;
 
-std::size_t PutHeader(char* out, std::size_t length, TextEncoding encoding, std::uint64_t order,
-                      std::uint64_t more) {
-    std::uint64_t head = length << 1 | (encoding == TextEncoding::Utf8 ? 1 : 0);
+std::size_t PutNumber(char* out, std::uint64_t number) {
     std::size_t n = 0;
-    while (head >= 0x80) {
-        out[n++] = static_cast<char>(head | 0x80);
-        head >>= 7;
+    while (number >= 0x80) {
+        out[n++] = static_cast<char>(number | 0x80);
+        number >>= 7;
     }
-    out[n++] = static_cast<char>(head);
-    std::memcpy(out + n, &order, 8);
-    std::memcpy(out + n + 8, &more, 3);  // little-endian machines only, as the file never leaves
-    return n + 11;
+    out[n++] = static_cast<char>(number);
+    return n;
+}
+
+std::uint64_t GetNumber(const unsigned char* bytes, std::size_t& n) {
+    std::uint64_t number = 0;
+    for (int shift = 0;; shift += 7) {
+        number |= std::uint64_t{bytes[n] & 0x7fu} << shift;
+        if (bytes[n++] < 0x80) return number;
+    }
+}
+
+void PrefixBytes(KeyPrefix prefix, char* out) {
+    for (int i = 0; i < 8; ++i) out[i] = static_cast<char>(prefix.order >> (56 - 8 * i));
+    for (int i = 0; i < 3; ++i) out[8 + i] = static_cast<char>(prefix.more >> (16 - 8 * i));
+}
+
+KeyPrefix PrefixOf(std::string_view key) {
+    unsigned char bytes[kPrefixBytes] = {};
+    std::memcpy(bytes, key.data(), std::min(key.size(), kPrefixBytes));
+    KeyPrefix prefix;
+    for (int i = 0; i < 8; ++i) prefix.order = prefix.order << 8 | bytes[i];
+    for (int i = 8; i < 11; ++i) prefix.more = prefix.more << 8 | bytes[i];
+    return prefix;
 }
 
 }  // namespace
 
-void AppendToRun(SpillFile& file, EncodedLine line, std::uint64_t order, std::uint64_t more) {
-    char header[kMaxHeader];
-    file.Append(
-        std::string_view(header, PutHeader(header, line.bytes.size(), line.encoding, order, more)));
+void AppendToRun(SpillFile& file, EncodedLine line, KeyPrefix prefix, std::string_view wholeKey) {
+    char header[kMaxHeader + kPrefixBytes];
+    std::size_t n =
+        PutNumber(header, line.bytes.size() << 1 | (line.encoding == TextEncoding::Utf8 ? 1 : 0));
+    if (wholeKey.empty()) {
+        n += PutNumber(header + n, kPrefixBytes << 1);
+        PrefixBytes(prefix, header + n);
+        file.Append(std::string_view(header, n + kPrefixBytes));
+    } else {
+        n += PutNumber(header + n, wholeKey.size() << 1 | 1);
+        file.Append(std::string_view(header, n));
+        file.Append(wholeKey);
+    }
     file.Append(line.bytes);
 }
 
-RunSpan WriteRun(SpillFile& file, std::string_view text, const std::vector<LineEntry>& lines) {
+RunSpan WriteRun(SpillFile& file, std::string_view text, const std::vector<LineEntry>& lines,
+                 const SortKeys* keys) {
     const std::uint64_t begin = file.size();
-    for (const LineEntry& entry : lines) {
-        AppendToRun(file, entry.Encoded(text), entry.order, entry.More());
+    // Sorted lines and their keys lie all over memory: their keys are looked
+    // up a batch at a time, so that the lookups wait for memory together, and
+    // the bytes asked for a few lines ahead.
+    constexpr std::size_t kBatch = 256;
+    constexpr std::size_t kLookAhead = 16;
+    std::string_view wholeKeys[kBatch];
+    for (std::size_t first = 0; first < lines.size(); first += kBatch) {
+        const std::size_t count = std::min(kBatch, lines.size() - first);
+        for (std::size_t i = 0; i < count; ++i) {
+            wholeKeys[i] = keys != nullptr ? keys->Find(lines[first + i].Start()) : "";
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i + kLookAhead < count) {
+                __builtin_prefetch(text.data() + lines[first + i + kLookAhead].Start());
+                __builtin_prefetch(wholeKeys[i + kLookAhead].data());
+            }
+            const LineEntry& entry = lines[first + i];
+            AppendToRun(file, entry.Encoded(text), KeyPrefix{entry.order, entry.More()},
+                        wholeKeys[i]);
+        }
     }
     return {begin, file.size()};
 }
@@ -65,34 +115,35 @@ bool RunReader::Next() {
     Fill(kMaxHeader);
     if (at_ == filled_) return false;
     const auto* bytes = reinterpret_cast<const unsigned char*>(buffer_.data() + at_);
-    std::uint64_t head = 0;
     std::size_t n = 0;
-    for (int shift = 0;; shift += 7) {
-        head |= std::uint64_t{bytes[n] & 0x7fu} << shift;
-        if (bytes[n++] < 0x80) break;
-    }
-    std::memcpy(&order_, bytes + n, 8);
-    more_ = 0;
-    std::memcpy(&more_, bytes + n + 8, 3);
-    at_ += n + 11;
-    encoding_ = (head & 1) != 0 ? TextEncoding::Utf8 : TextEncoding::CodePage936;
-    const auto length = static_cast<std::size_t>(head >> 1);
+    const std::uint64_t lineHead = GetNumber(bytes, n);
+    const std::uint64_t keyHead = GetNumber(bytes, n);
+    at_ += n;
+    encoding_ = (lineHead & 1) != 0 ? TextEncoding::Utf8 : TextEncoding::CodePage936;
+    const auto lineLength = static_cast<std::size_t>(lineHead >> 1);
+    const auto keyLength = static_cast<std::size_t>(keyHead >> 1);
+    const std::size_t length = keyLength + lineLength;
+    const char* record;
     if (length <= buffer_.size()) {
         Fill(length);
-        line_ = std::string_view(buffer_.data() + at_, length);
+        record = buffer_.data() + at_;
         at_ += length;
-        return true;
+    } else {
+        // Longer than the buffer: read past it.
+        long_.assign(buffer_.data() + at_, filled_ - at_);
+        const std::size_t rest = length - long_.size();
+        long_.resize(length);
+        if (file_->ReadAt(next_, long_.data() + (length - rest), rest) < rest) {
+            throw std::runtime_error("临时文件不完整");
+        }
+        next_ += rest;
+        at_ = filled_ = 0;
+        record = long_.data();
     }
-    // Longer than the buffer: read past it.
-    long_.assign(buffer_.data() + at_, filled_ - at_);
-    const std::size_t rest = length - long_.size();
-    long_.resize(length);
-    if (file_->ReadAt(next_, long_.data() + (length - rest), rest) < rest) {
-        throw std::runtime_error("临时文件不完整");
-    }
-    next_ += rest;
-    at_ = filled_ = 0;
-    line_ = long_;
+    const std::string_view key(record, keyLength);
+    prefix_ = PrefixOf(key);
+    key_ = (keyHead & 1) != 0 ? key : std::string_view();
+    line_ = std::string_view(record + keyLength, lineLength);
     return true;
 }
 

@@ -1,8 +1,8 @@
 // A run: the sorted, de-duplicated lines of one chunk of a large merge,
 // kept in a SpillFile until the runs are merged. Each line is kept with its
-// encoding and the first 11 bytes of its sort key (as SortByCollation left
-// them in its LineEntry), so that the merge compares most lines without
-// making their keys again.
+// encoding and its sort key: the whole key when sorting made it whole
+// (SortKeys), else the first 11 bytes of it (as SortByCollation left them in
+// its LineEntry), so that the merge makes keys again only for long lines.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "LineEntry.h"
+#include "SortKeys.h"
 #include "SpillFile.h"
 
 namespace lanxi {
@@ -21,11 +22,23 @@ struct RunSpan {
     std::uint64_t end;
 };
 
-// Appends `lines` of `text`, in their order, as one run; returns where it lies.
-RunSpan WriteRun(SpillFile& file, std::string_view text, const std::vector<LineEntry>& lines);
+// The first 11 bytes of a sort key, as the two numbers LineEntry keeps them
+// in (zeros past a shorter key's end: keys hold no zero byte but their last).
+struct KeyPrefix {
+    std::uint64_t order = 0;  // bytes 0..7, big-endian
+    std::uint64_t more = 0;   // bytes 8..10
+    bool operator==(const KeyPrefix&) const = default;
+    auto operator<=>(const KeyPrefix&) const = default;
+};
 
-// Appends one line to the run at the end of `file`, with its key prefix.
-void AppendToRun(SpillFile& file, EncodedLine line, std::uint64_t order, std::uint64_t more);
+// Appends `lines` of `text`, in their order, as one run, with the whole keys
+// that `keys` kept for them; returns where it lies.
+RunSpan WriteRun(SpillFile& file, std::string_view text, const std::vector<LineEntry>& lines,
+                 const SortKeys* keys = nullptr);
+
+// Appends one line to the run at the end of `file`, with its whole key or
+// (empty `wholeKey`) its key prefix.
+void AppendToRun(SpillFile& file, EncodedLine line, KeyPrefix prefix, std::string_view wholeKey);
 
 // Reads a run back line by line through a buffer of its own.
 class RunReader {
@@ -37,8 +50,10 @@ public:
 
     // The line loaded, valid until the next call of Next().
     EncodedLine line() const { return {line_, encoding_}; }
-    std::uint64_t order() const { return order_; }  // key bytes 0..7, big-endian
-    std::uint64_t more() const { return more_; }    // key bytes 8..10
+    KeyPrefix prefix() const { return prefix_; }
+    // The line's whole sort key, or empty when only its prefix is known;
+    // valid until the next call of Next().
+    std::string_view wholeKey() const { return key_; }
 
 private:
     // Makes at least `wanted` bytes (fewer at the run's end) readable at at_.
@@ -50,11 +65,11 @@ private:
     std::vector<char> buffer_;
     std::size_t at_ = 0;
     std::size_t filled_ = 0;
-    std::string long_;  // a line longer than the buffer
+    std::string long_;  // a record longer than the buffer
     std::string_view line_;
+    std::string_view key_;
     TextEncoding encoding_ = TextEncoding::CodePage936;
-    std::uint64_t order_ = 0;
-    std::uint64_t more_ = 0;
+    KeyPrefix prefix_;
 };
 
 }  // namespace lanxi

@@ -16,6 +16,12 @@ namespace {
 
 constexpr std::size_t kLeastReaderBuffer = 4096;
 constexpr std::size_t kMostReaderBuffer = 1 << 20;
+// The share of the memory for a chunk and its work; the rest is the
+// program's own and the slack of the allocator.
+constexpr double kChunkShare = 0.85;
+// What the first chunk is assumed to take per byte of its text: short
+// lines with their records and sort keys.
+constexpr std::uint64_t kFirstChunkPeak = 6;
 
 }  // namespace
 
@@ -23,7 +29,7 @@ SpillingMerge::SpillingMerge(const std::string& locale, std::uint64_t memory,
                              const std::string& spillFolder)
     : collator_(locale),
       memory_(memory),
-      chunkBytes_(static_cast<std::size_t>(std::max<std::uint64_t>(1, memory / kInMemoryPeak))),
+      chunkBytes_(static_cast<std::size_t>(std::max<std::uint64_t>(1, memory / kFirstChunkPeak))),
       file_(spillFolder),
       locale_(locale) {}
 
@@ -38,16 +44,28 @@ void SpillingMerge::MakeRuns(JoinedStream& stream) {
     while (stream.Next()) {
         const std::string_view text = stream.chunk();
         std::vector<LineEntry> lines = CutLines(text, stream.parts());
+        const std::size_t cutBytes = lines.capacity() * sizeof(LineEntry);
         KeepFirstOfEachLine(text, lines);
-        SortByCollation(text, collator_, lines);
         const std::size_t run = runs_.size();
+        // Before sorting, while the lines are still in the order of the text.
         std::erase_if(lines, [&](const LineEntry& entry) {
             const EncodedLine line = entry.Encoded(text);
             if (!check.MaySortApartFromTwins(line)) return false;
             held_.push_back(HeldLine{std::string(line.bytes), line.encoding, run});
             return true;
         });
-        runs_.push_back(WriteRun(file_, text, lines));
+        SortByCollation(text, collator_, lines, &keys_);
+        runs_.push_back(WriteRun(file_, text, lines, &keys_));
+        // What a chunk takes beside its text depends on its lines' lengths:
+        // the next chunk is sized by what this one took.
+        if (!text.empty()) {
+            const double taken = static_cast<double>(text.size() + cutBytes + keys_.bytes());
+            const double perByte = std::max(2.0, taken / static_cast<double>(text.size()));
+            chunkBytes_ = static_cast<std::size_t>(
+                std::max(1.0, static_cast<double>(memory_) * kChunkShare / perByte));
+            stream.SetChunkBytes(chunkBytes_);
+        }
+        keys_.Clear();
     }
     file_.Flush();
 }
@@ -94,7 +112,7 @@ std::int64_t SpillingMerge::MergeWithHeldLines(const std::function<void(EncodedL
                 if (held_[*twin].run < run) return;
                 dropped[*twin] = true;
             }
-            AppendToRun(file_, from.line(), from.order(), from.more());
+            AppendToRun(file_, from.line(), from.prefix(), from.wholeKey());
         });
         return RunSpan{begin, file_.size()};
     }();
@@ -109,8 +127,8 @@ std::int64_t SpillingMerge::MergeWithHeldLines(const std::function<void(EncodedL
         text += held_[i].bytes;
         text += '\n';
     }
-    SortByCollation(text, collator_, lines);
-    const RunSpan keptHeld = WriteRun(file_, text, lines);
+    SortByCollation(text, collator_, lines, &keys_);
+    const RunSpan keptHeld = WriteRun(file_, text, lines, &keys_);
     file_.Flush();
     RunMerger merger(file_, {keptFromRuns, keptHeld}, collator_, ReaderBuffer(2));
     return merger.Merge([&emit](const RunReader& from, std::size_t) { emit(from.line()); });

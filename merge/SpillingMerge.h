@@ -3,8 +3,10 @@
 // memory does it and kept in a temporary file as a run, and the runs are
 // merged. The result is the one of the merge in memory, line for line.
 //
-// Memory: about `memory` bytes for a chunk and its work, and the buffers of
-// the runs while they are merged. Not bounded by it: a single line longer
+// Memory: about `memory` bytes for a chunk and its work (each chunk is
+// sized by what the one before took per byte of text: short lines take more
+// for their records and keys), and half of it for the buffers of the runs
+// while they are merged. Not bounded by it: a single line longer
 // than a chunk (it is held whole, and its sort key is made whole), and the
 // lines holding a character that sorts apart from its case-folded form
 // (KeyFoldCheck), which are held in memory until the end, so that each can
@@ -58,6 +60,7 @@ private:
     SpillFile file_;
     std::vector<RunSpan> runs_;
     std::vector<HeldLine> held_;
+    SortKeys keys_;  // the chunk's, while it is sorted and written
     std::string locale_;
 };
 

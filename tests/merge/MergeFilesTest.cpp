@@ -317,6 +317,9 @@ TEST(MergeInRuns, SameResultAsInMemory) {
         {"TwinsOfOtherKeysFirstHeld", {"ſ\r\n\r\n", "S\r\nq\r\n", "s\r\n"}},
         {"LinesLongerThanAChunk",
          {longLine + "b\r\n" + longLine + "A\r\n", longLine + "a\r\nq\r\n"}},
+        // Keys made whole for short lines and cut for long ones, tying on their prefix.
+        {"WholeAndCutKeysTie",
+         {"qqqqqqqqqqqqqqqz\r\n" + longLine + "b\r\n", "QQQQQQQQQQQQQQQQ\r\n" + longLine + "\r\n"}},
         {"FailingInput", {"z\r\ny", "-", "never read\r\n"}},
         {"OutputAmongInputs", {"b\r\na\r\n", "c\r\nA\r\n"}, true},
         {"OutputAfterAZero", {std::string("x\0", 2), "old\r\n"}, true},
