@@ -24,11 +24,18 @@ std::string LocaleOf(const MergeOptions& options) {
     return options.locale.empty() ? CollationLocaleFromEnvironment() : options.locale;
 }
 
-std::vector<LineEntry> SortedUniqueLines(const JoinedInputs& joined, const std::string& locale) {
+constexpr std::size_t kLinesPerProgress = 1 << 16;
+
+std::vector<LineEntry> SortedUniqueLines(const JoinedInputs& joined, const std::string& locale,
+                                         MergeProgressMeter& progress) {
     const LineCollator collator(locale);
     const std::string_view text = joined.text();
+    progress.Stage(20, 1);
+    progress.Advance(1);  // joined
+    progress.Stage(45, 1);
     std::vector<LineEntry> lines = CutLines(text, joined.parts());
     KeepFirstOfEachLine(text, lines);
+    progress.Stage(80, 1);
     SortByCollation(text, collator, lines);
     return lines;
 }
@@ -52,7 +59,9 @@ private:
 
 template <class Sink>
 void WriteLines(std::string_view text, const std::vector<LineEntry>& lines,
-                const std::optional<TextEncoding>& encoding, Sink& sink) {
+                const std::optional<TextEncoding>& encoding, Sink& sink,
+                MergeProgressMeter& progress) {
+    progress.Stage(100, lines.size());
     LineWriter writer(encoding, sink);
     // Sorted lines lie all over the text: ask for the bytes a few lines ahead.
     constexpr std::size_t kLookAhead = 16;
@@ -61,14 +70,30 @@ void WriteLines(std::string_view text, const std::vector<LineEntry>& lines,
             __builtin_prefetch(text.data() + lines[i + kLookAhead].Start());
         }
         writer.Write(lines[i].Encoded(text));
+        if (i % kLinesPerProgress == 0) progress.Advance(i);
     }
+    progress.Finish();
 }
 
 template <class Sink>
 std::int64_t WriteMerged(SpillingMerge& merge, const std::optional<TextEncoding>& encoding,
-                         Sink& sink) {
+                         Sink& sink, MergeProgressMeter& progress) {
+    progress.Stage(100, merge.linesInRuns());
     LineWriter writer(encoding, sink);
-    return merge.Merge([&writer](EncodedLine line) { writer.Write(line); });
+    std::uint64_t written = 0;
+    const std::int64_t count = merge.Merge([&](EncodedLine line) {
+        writer.Write(line);
+        if (++written % kLinesPerProgress == 0) progress.Advance(written);
+    });
+    progress.Finish();
+    return count;
+}
+
+// Makes the runs of a merge larger than its memory, the larger share of its work.
+void MakeRuns(SpillingMerge& merge, JoinedStream& stream, std::uint64_t totalBytes,
+              MergeProgressMeter& progress) {
+    progress.Stage(70, totalBytes);
+    merge.MakeRuns(stream, [&](std::uint64_t bytesRead) { progress.Advance(bytesRead); });
 }
 
 struct StringSink {
@@ -91,17 +116,18 @@ std::string MergeTexts(const std::vector<std::string_view>& inputs, const MergeO
     const std::uint64_t memory = options.memory.value_or(DefaultMergeMemory());
     StringSink sink;
     std::int64_t count = 0;
+    MergeProgressMeter progress(options.progress);
     if (MergesInMemory(total, memory)) {
         const JoinedInputs joined = JoinedInputs::OfTexts(inputs);
-        const std::vector<LineEntry> lines = SortedUniqueLines(joined, LocaleOf(options));
-        WriteLines(joined.text(), lines, options.outputEncoding, sink);
+        const std::vector<LineEntry> lines = SortedUniqueLines(joined, LocaleOf(options), progress);
+        WriteLines(joined.text(), lines, options.outputEncoding, sink, progress);
         count = static_cast<std::int64_t>(lines.size());
     } else {
         const char* tmp = std::getenv("TMPDIR");
         SpillingMerge merge(LocaleOf(options), memory, tmp != nullptr && *tmp ? tmp : "/tmp");
         JoinedStream stream = JoinedStream::OfTexts(inputs, merge.chunkBytes());
-        merge.MakeRuns(stream);
-        count = WriteMerged(merge, options.outputEncoding, sink);
+        MakeRuns(merge, stream, total, progress);
+        count = WriteMerged(merge, options.outputEncoding, sink, progress);
     }
     if (lineCount != nullptr) *lineCount = count;
     return std::move(sink.bytes);
@@ -114,6 +140,7 @@ std::int64_t MergeFiles(const std::vector<std::string>& inputs, const std::strin
     std::int64_t written = 0;
     std::optional<FailedInput> failure;
     std::optional<std::string> keepOutput;
+    MergeProgressMeter progress(options.progress);
     try {
         AtomicFileWriter writer(output);
         const std::uint64_t total = TotalInputSize(inputs);
@@ -123,17 +150,17 @@ std::int64_t MergeFiles(const std::vector<std::string>& inputs, const std::strin
             // Not committed, the writer leaves the output as it was.
             keepOutput = ReasonToKeepOutput(output, inputs, joined.outcome());
             if (!keepOutput) {
-                const std::vector<LineEntry> lines = SortedUniqueLines(joined, locale);
-                WriteLines(joined.text(), lines, options.outputEncoding, writer);
+                const std::vector<LineEntry> lines = SortedUniqueLines(joined, locale, progress);
+                WriteLines(joined.text(), lines, options.outputEncoding, writer, progress);
                 written = static_cast<std::int64_t>(lines.size());
             }
         } else {
             SpillingMerge merge(locale, memory, SpillFolder(output, SpillRoom(total)));
             JoinedStream stream(inputs, merge.chunkBytes());
-            merge.MakeRuns(stream);
+            MakeRuns(merge, stream, total, progress);
             failure = stream.outcome().failure;
             keepOutput = ReasonToKeepOutput(output, inputs, stream.outcome());
-            if (!keepOutput) written = WriteMerged(merge, options.outputEncoding, writer);
+            if (!keepOutput) written = WriteMerged(merge, options.outputEncoding, writer, progress);
         }
         if (!keepOutput) writer.Commit();
     } catch (const IoError& error) {

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "MergeProgress.h"
 #include "base/IoError.h"
 #include "base/TextEncoding.h"
 
@@ -54,6 +55,8 @@ struct MergeOptions {
     // Inputs that would need more in memory (MergesInMemory) are sorted in
     // runs kept in a temporary file (see SpillingMerge), with the same result.
     std::optional<std::uint64_t> memory = std::nullopt;
+    // Told how far the merge has come; may be empty.
+    MergeProgress progress = nullptr;
 };
 
 // Merges `inputs`, in this order, into `output`; returns the number of lines

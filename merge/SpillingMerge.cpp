@@ -39,8 +39,10 @@ std::size_t SpillingMerge::ReaderBuffer(std::size_t runs) const {
         std::clamp<std::uint64_t>(share, kLeastReaderBuffer, kMostReaderBuffer));
 }
 
-void SpillingMerge::MakeRuns(JoinedStream& stream) {
+void SpillingMerge::MakeRuns(JoinedStream& stream,
+                             const std::function<void(std::uint64_t bytesRead)>& read) {
     KeyFoldCheck check(locale_);
+    std::uint64_t bytesRead = 0;
     while (stream.Next()) {
         const std::string_view text = stream.chunk();
         std::vector<LineEntry> lines = CutLines(text, stream.parts());
@@ -56,6 +58,7 @@ void SpillingMerge::MakeRuns(JoinedStream& stream) {
         });
         SortByCollation(text, collator_, lines, &keys_);
         runs_.push_back(WriteRun(file_, text, lines, &keys_));
+        linesInRuns_ += lines.size();
         // What a chunk takes beside its text depends on its lines' lengths:
         // the next chunk is sized by what this one took.
         if (!text.empty()) {
@@ -66,8 +69,11 @@ void SpillingMerge::MakeRuns(JoinedStream& stream) {
             stream.SetChunkBytes(chunkBytes_);
         }
         keys_.Clear();
+        bytesRead += text.size();
+        if (read) read(bytesRead);
     }
     file_.Flush();
+    linesInRuns_ += held_.size();
 }
 
 std::int64_t SpillingMerge::Merge(const std::function<void(EncodedLine)>& emit) {

@@ -35,9 +35,14 @@ public:
     // The size of the chunks that a JoinedStream should hand to MakeRuns.
     std::size_t chunkBytes() const { return chunkBytes_; }
 
-    // Reads all of `stream` into sorted runs. Throws IoError when the
-    // temporary file cannot be written (a full disk), std::bad_alloc.
-    void MakeRuns(JoinedStream& stream);
+    // Reads all of `stream` into sorted runs, telling `read` (may be empty)
+    // how many bytes of text it has made runs of after each. Throws IoError
+    // when the temporary file cannot be written (a full disk), std::bad_alloc.
+    void MakeRuns(JoinedStream& stream,
+                  const std::function<void(std::uint64_t bytesRead)>& read = nullptr);
+
+    // How many lines the runs hold: at least as many as Merge keeps.
+    std::uint64_t linesInRuns() const { return linesInRuns_; }
 
     // Calls `emit` with each line of the result, in order; returns the count.
     std::int64_t Merge(const std::function<void(EncodedLine)>& emit);
@@ -61,6 +66,7 @@ private:
     std::vector<RunSpan> runs_;
     std::vector<HeldLine> held_;
     SortKeys keys_;  // the chunk's, while it is sorted and written
+    std::uint64_t linesInRuns_ = 0;
     std::string locale_;
 };
 

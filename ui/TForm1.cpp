@@ -373,9 +373,21 @@ void TForm1::SpeedButton1Click() {
     SetBusyCursor(true);
     SetPanel(Panel::Message, texts::kMergeWorking);
     RepaintNow();
+    // The bar shows the merge's progress while it holds the thread, painted
+    // at once since no event is processed; then it is the run's again (a
+    // merge may be started during a run's pause).
+    const int barMaximum = ProgressBar1->maximum();
+    const int barValue = ProgressBar1->value();
+    MergeOptions options;
+    options.progress = [this](int percent) {
+        ProgressBar1->setRange(0, 100);
+        ProgressBar1->setValue(percent);
+        ProgressBar1->repaint();
+    };
     QString failure;
     try {
-        SetPanel(Panel::Message, texts::kMergeDone + std::to_string(MergeFiles(files, output)));
+        SetPanel(Panel::Message,
+                 texts::kMergeDone + std::to_string(MergeFiles(files, output, options)));
     } catch (const MergeError& error) {
         if (auto written = error.linesWritten()) {
             SetPanel(Panel::Message, texts::kMergeDone + std::to_string(*written));
@@ -385,6 +397,8 @@ void TForm1::SpeedButton1Click() {
     } catch (const std::exception& error) {
         failure = QString::fromUtf8(error.what());
     }
+    ProgressBar1->setRange(0, barMaximum);
+    ProgressBar1->setValue(barValue);
     // Unlike a failed run, a failed merge gives the cursor back too.
     SetBusyCursor(false);
     EndWork();

@@ -366,6 +366,26 @@ TEST(MergeInRuns, SameResultAsInMemory) {
     }
 }
 
+// Progress only grows and ends at the whole, in memory and in runs.
+TEST(MergeFiles, ProgressGrowsToTheEnd) {
+    TempDir dir;
+    std::string lines;
+    for (int i = 0; i < 100000; ++i) lines += "line " + std::to_string(i * 7919 % 80000) + "\r\n";
+    WriteFile(dir / "in.txt", lines);
+    for (const std::optional<std::uint64_t> memory :
+         {std::optional<std::uint64_t>(), {300 << 10}}) {
+        std::vector<int> told;
+        MergeOptions options{"zh", std::nullopt, memory};
+        options.progress = [&told](int percent) { told.push_back(percent); };
+        EXPECT_EQ(MergeFiles({dir / "in.txt"}, dir / "out.txt", options), 80000);
+        ASSERT_GT(told.size(), 3u) << "memory " << memory.value_or(0);
+        EXPECT_TRUE(std::is_sorted(told.begin(), told.end()) &&
+                    std::adjacent_find(told.begin(), told.end()) == told.end());
+        EXPECT_GT(told.front(), 0);
+        EXPECT_EQ(told.back(), 100);
+    }
+}
+
 // A disk that fills while runs are written (here: a file size limit, which
 // fails writes as a full disk does) fails the merge and leaves the output
 // and its folder as they were.

@@ -406,10 +406,19 @@ private slots:
         Dialogs::NextFiles(
             {QString::fromStdString(in / "1.txt"), QString::fromStdString(in / "2.txt")});
         Dialogs::NextFiles({QString::fromStdString(in / "out.txt")});
+        // The bar moves while the merge works, and is the run's again afterwards.
+        form.SetProgressMaximum(8);
+        form.SetProgressPosition(3);
+        QList<int> shown;
+        QObject::connect(form.ProgressBar1, &QProgressBar::valueChanged,
+                         [&shown](int value) { shown.push_back(value); });
         form.SpeedButton1Click();
         QCOMPARE(ReadFile(in / "out.txt"), std::string("alpha\r\nBeta\r\ngamma\r\n"));
         QCOMPARE(form.StatusBar1->PanelText(6), QStringLiteral("文件合并整理完毕！共计：3"));
         QCOMPARE(form.StatusBar1->PanelText(5), QStringLiteral("7"));  // no other panel
+        QVERIFY2(shown.contains(100), qPrintable(QString::number(shown.size())));
+        QCOMPARE(form.ProgressBar1->maximum(), 8);
+        QCOMPARE(form.ProgressBar1->value(), 3);
         QVERIFY(QGuiApplication::overrideCursor() == nullptr);
 
         // Cancelling either dialog changes nothing.
