@@ -6,6 +6,7 @@
 
 #include "LineDecoder.h"
 #include "LineIdentity.h"
+#include "LongLineComparer.h"
 #include "Parallel.h"
 
 namespace lanxi {
@@ -89,8 +90,17 @@ void SortSlices(std::vector<LineEntry>& lines, unsigned workers) {
 
 // Orders a run of lines whose prefixes tie by their whole keys, and lines
 // whose whole keys tie too by their identity forms.
-void SortTiedRun(std::string_view text, KeyMaker& keys, LineIdentity& identity, LineEntry* run,
-                 std::size_t count) {
+void SortTiedRun(std::string_view text, KeyMaker& keys, LineIdentity& identity,
+                 LongLineComparer& longLines, LineEntry* run, std::size_t count) {
+    if (std::any_of(run, run + count,
+                    [&](const LineEntry& line) { return IsLongLine(line.Encoded(text)); })) {
+        std::sort(run, run + count, [&](const LineEntry& a, const LineEntry& b) {
+            const int byCollation = longLines.Compare(a.Encoded(text), b.Encoded(text));
+            if (byCollation != 0) return byCollation < 0;
+            return identity.Compare(a.Encoded(text), b.Encoded(text)) < 0;
+        });
+        return;
+    }
     struct Tied {
         std::string key;
         LineEntry line;
@@ -136,11 +146,12 @@ void SortByCollation(std::string_view text, const LineCollator& collator,
     ForEachSlice(workers, workers, [&](std::size_t slice, std::size_t, unsigned) {
         KeyMaker keys(collator);
         LineIdentity identity;
+        LongLineComparer longLines(collator);
         const std::size_t end = std::max(starts[slice], starts[slice + 1]);
         for (std::size_t i = starts[slice]; i < end;) {
             std::size_t j = i + 1;
             while (j < end && SamePrefix(lines[i], lines[j])) ++j;
-            if (j - i > 1) SortTiedRun(text, keys, identity, lines.data() + i, j - i);
+            if (j - i > 1) SortTiedRun(text, keys, identity, longLines, lines.data() + i, j - i);
             i = j;
         }
     });

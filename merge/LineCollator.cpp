@@ -56,4 +56,27 @@ void LineCollator::SortKey(std::u16string_view text, std::string& key) const {
     }
 }
 
+int LineCollator::Compare(std::u16string_view a, std::u16string_view b) const {
+    if (a.size() > static_cast<std::size_t>(INT32_MAX) ||
+        b.size() > static_cast<std::size_t>(INT32_MAX)) {
+        throw std::length_error("行太长");
+    }
+    return ucol_strcoll(collator_, reinterpret_cast<const UChar*>(a.data()),
+                        static_cast<int32_t>(a.size()), reinterpret_cast<const UChar*>(b.data()),
+                        static_cast<int32_t>(b.size()));
+}
+
+int LineCollator::CompareUtf8(std::string_view a, std::string_view b) const {
+    if (a.size() > static_cast<std::size_t>(INT32_MAX) ||
+        b.size() > static_cast<std::size_t>(INT32_MAX)) {
+        throw std::length_error("行太长");
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    const UCollationResult order =
+        ucol_strcollUTF8(collator_, a.data(), static_cast<int32_t>(a.size()), b.data(),
+                         static_cast<int32_t>(b.size()), &status);
+    Check(status, "compare");
+    return order;
+}
+
 }  // namespace lanxi

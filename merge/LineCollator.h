@@ -6,7 +6,8 @@
 // spellings, invalid bytes) are still different lines; they are ordered by
 // their case-folded text.
 //
-// A sort key is made per line rather than a collation call per comparison.
+// A sort key is made per line rather than a collation call per comparison,
+// except for very long lines, whose keys would be larger than the lines.
 #pragma once
 
 #include <unicode/ucol.h>
@@ -28,6 +29,12 @@ public:
     // The sort key of `text` (terminating zero byte included) into `key`:
     // keys compare with memcmp as the texts compare, letter case ignored.
     void SortKey(std::u16string_view text, std::string& key) const;
+
+    // The order of two texts as their sort keys would give it (<0, 0, >0),
+    // without making the keys.
+    int Compare(std::u16string_view a, std::u16string_view b) const;
+    // The same for texts in well-formed UTF-8.
+    int CompareUtf8(std::string_view a, std::string_view b) const;
 
 private:
     UCollator* collator_ = nullptr;

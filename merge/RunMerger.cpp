@@ -6,7 +6,7 @@ namespace lanxi {
 
 RunMerger::RunMerger(const SpillFile& file, const std::vector<RunSpan>& runs,
                      const LineCollator& collator, std::size_t bufferBytes)
-    : collator_(collator) {
+    : collator_(collator), longLines_(collator_) {
     heads_.reserve(runs.size());
     for (const RunSpan& run : runs)
         heads_.push_back(Head{RunReader(file, run, bufferBytes), {}, false});
@@ -31,7 +31,10 @@ bool RunMerger::Less(std::size_t a, std::size_t b) {
     if (x.prefix() != y.prefix()) return x.prefix() < y.prefix();
     // A line repeated byte for byte in another run is common, and needs no key.
     if (x.line().encoding == y.line().encoding && x.line().bytes == y.line().bytes) return a < b;
-    if (const int byKey = KeyOf(heads_[a]).compare(KeyOf(heads_[b])); byKey != 0) return byKey < 0;
+    const int byKey = IsLongLine(x.line()) || IsLongLine(y.line())
+                          ? longLines_.Compare(x.line(), y.line())
+                          : KeyOf(heads_[a]).compare(KeyOf(heads_[b]));
+    if (byKey != 0) return byKey < 0;
     if (const int byIdentity = identity_.Compare(x.line(), y.line()); byIdentity != 0) {
         return byIdentity < 0;
     }

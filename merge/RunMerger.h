@@ -18,6 +18,7 @@
 #include "LineCollator.h"
 #include "LineDecoder.h"
 #include "LineIdentity.h"
+#include "LongLineComparer.h"
 #include "SortedRun.h"
 
 namespace lanxi {
@@ -45,6 +46,7 @@ private:
     LineCollator collator_;
     LineDecoder decoder_;
     LineIdentity identity_;
+    LongLineComparer longLines_;
     std::u16string text_;
     std::vector<Head> heads_;
 };

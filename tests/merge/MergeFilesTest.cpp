@@ -233,14 +233,21 @@ TEST(MergeFiles, ManyInputsAndBinaryBytes) {
 }
 
 // Lines long enough that their sort keys are cut to a prefix, tying on it.
+// Lines of over a megabyte are compared without keys.
 TEST(MergeTexts, LinesThatTieOnTheirKeyPrefix) {
-    const std::string common(300, 'q');
-    const std::string joined =
-        common + "b\r\n" + common + "A\r\n" + common + "a\r\n" + common + "\xA3\xE1\r\n" + "q\r\n";
-    std::int64_t count = 0;
-    EXPECT_EQ(MergeTexts({joined}, {"zh"}, &count),
-              "q\r\n" + common + "A\r\n" + common + "\xA3\xE1\r\n" + common + "b\r\n");
-    EXPECT_EQ(count, 4);
+    for (const std::size_t length : {300, (1 << 20) + 7}) {
+        const std::string common(length, 'q');
+        const std::string joined = common + "b\r\n" + common + "A\r\n" + common + "a\r\n" + common +
+                                   "\xA3\xE1\r\n" + "q\r\n";
+        const std::string expected =
+            "q\r\n" + common + "A\r\n" + common + "\xA3\xE1\r\n" + common + "b\r\n";
+        for (const std::optional<std::uint64_t> memory : {std::optional<std::uint64_t>(), {600}}) {
+            std::int64_t count = 0;
+            EXPECT_TRUE(MergeTexts({joined}, {"zh", std::nullopt, memory}, &count) == expected)
+                << length << ", memory " << memory.value_or(0);
+            EXPECT_EQ(count, 4);
+        }
+    }
 }
 
 // Enough lines for the work to be split over threads, drawn from few
