@@ -5,6 +5,8 @@
 #   BENCH_LINES="200000" bench/merge.sh     other sizes (lines, space-separated)
 #   BENCH_LINES="" BENCH_BIG_LINES=23000000 BENCH_MEMORY=64M bench/merge.sh
 #                               a merge larger than its memory (about 400 MB)
+#   BENCH_LINES="" BENCH_BIG_LINES=230000000 BENCH_MEMORY=512M BENCH_RUNS=1 bench/merge.sh
+#                               4 GB in 512 MiB (takes an hour: the locale sort)
 #
 # Environment: BENCH_LINES (default "1000000 10000000"), BENCH_RUNS (default 3;
 # the locale-aware sort of the largest size runs once, it takes minutes).
@@ -130,11 +132,16 @@ for n in $BIG_LINES; do
   # shellcheck disable=SC2016 # the inner shell expands its own arguments
   measure "LC_ALL=C sort -u -S $MEMORY, $n lines" "$RUNS" "$WORK/c.txt" sh -c 'LC_ALL=C sort -u -S "$3" "$1" >"$2"' sh "$utf8" "$WORK/c.txt" "$MEMORY"
   cWall=$WALL cRss=$RSS cLines=$(wc -l <"$WORK/c.txt")
+  # shellcheck disable=SC2016 # the inner shell expands its own arguments
+  measure "LC_ALL=$LOCALE sort -f -u -S $MEMORY, $n lines" 1 "$WORK/zh.txt" sh -c 'LC_ALL='"$LOCALE"' sort -f -u -S "$3" "$1" >"$2"' sh "$utf8" "$WORK/zh.txt" "$MEMORY"
+  zhWall=$WALL zhRss=$RSS zhLines=$(wc -l <"$WORK/zh.txt")
   {
     printf '%-10s %-22s %9s %12s %10s %8s\n' "$n" "lanxi merge --memory" "$bigWall" "$(mb "$bigRss")" "$(ratio "$((bigRss * 1024))" "$size")" "$bigLines"
     printf '%-10s %-22s %9s %12s %10s %8s\n' "$n" "lanxi merge in memory" "$memWall" "$(mb "$memRss")" "$(ratio "$((memRss * 1024))" "$size")" "same"
     printf '%-10s %-22s %9s %12s %10s %8s\n' "$n" "sort -u -S (C)" "$cWall" "$(mb "$cRss")" "$(ratio "$((cRss * 1024))" "$size")" "$cLines"
-    echo "           input $(awk -v s="$size" 'BEGIN { printf "%.1f", s / 1e6 }') MB; lanxi in runs / C sort: $(ratio "$bigWall" "$cWall")x"
+    printf '%-10s %-22s %9s %12s %10s %8s\n' "$n" "sort -f -u -S ($LOCALE)" "$zhWall" "$(mb "$zhRss")" "$(ratio "$((zhRss * 1024))" "$size")" "$zhLines"
+    echo "           input $(awk -v s="$size" 'BEGIN { printf "%.1f", s / 1e6 }') MB; lanxi in runs / C sort: $(ratio "$bigWall" "$cWall")x (target <= 1.5x);" \
+      "lanxi in runs / locale sort: $(ratio "$bigWall" "$zhWall")x (target <= 0.33x)"
   } >>"$report"
 done
 cat "$report"
