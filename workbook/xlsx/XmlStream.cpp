@@ -32,14 +32,14 @@ void Guarded(void* userData, Call&& call) {
 void OnStart(void* userData, const XML_Char* name, const XML_Char** attributes) {
     Guarded(userData, [&](XmlStream& stream) {
         stream.EnterElement();
-        stream.handler().StartElement(LocalName(name), attributes);
+        if (!stream.Silent()) stream.handler().StartElement(LocalName(name), attributes);
     });
 }
 
 void OnEnd(void* userData, const XML_Char* name) {
     Guarded(userData, [&](XmlStream& stream) {
         stream.LeaveElement();
-        stream.handler().EndElement(LocalName(name));
+        if (!stream.Silent()) stream.handler().EndElement(LocalName(name));
     });
 }
 
@@ -131,6 +131,11 @@ void XmlStream::Filled(std::size_t size) {
 
 void XmlStream::Feed(const char* data, std::size_t size) {
     if (size > 0) Parse(data, size, false);
+}
+
+void XmlStream::Resume(std::string_view prefix, std::uint32_t silentEvents) {
+    silentEvents_ = silentEvents;
+    Feed(prefix.data(), prefix.size());
 }
 
 void XmlStream::Finish() {

@@ -1,0 +1,62 @@
+// The raw cells a worksheet part's XML gives through XlsxSheetReader, read
+// either by expat (XmlStream) or by SheetDataScanner in chunks of chosen
+// sizes, written out as text so that two readings compare as strings.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "workbook/sheet/WorkbookError.h"
+#include "workbook/xlsx/SheetDataScanner.h"
+#include "workbook/xlsx/XlsxSheetReader.h"
+#include "workbook/xlsx/XmlStream.h"
+
+namespace lanxi::testing {
+
+struct SheetCells {
+    bool failed = false;
+    // One line a cell: row, column, style, type, then the value's length and bytes.
+    std::string cells;
+    bool handedOver = false;  // whether the scanner left any of it to expat
+};
+
+// `chunks`: the sizes the bytes arrive in, the last repeated; none: at once.
+template <typename Parser>
+SheetCells ReadSheetCells(std::string_view xml, const std::vector<std::size_t>& chunks = {}) {
+    SheetCells result;
+    workbook::CellPipeline pipeline([&result](const workbook::XlsxCellBatch& batch) {
+        batch.ForEach([&result](const workbook::XlsxRawCell& cell, std::string_view value) {
+            result.cells += std::to_string(cell.row) + " " + std::to_string(cell.column) + " " +
+                            std::to_string(cell.style) + " " +
+                            std::to_string(static_cast<int>(cell.type)) + " " +
+                            std::to_string(value.size()) + ":";
+            result.cells.append(value);
+            result.cells += "\n";
+        });
+    });
+    workbook::XlsxSheetReader reader(pipeline);
+    Parser parser(reader, "工作表");
+    try {
+        std::size_t at = 0;
+        for (std::size_t i = 0; at < xml.size(); ++i) {
+            const std::size_t size =
+                chunks.empty() ? xml.size() : chunks[i < chunks.size() ? i : chunks.size() - 1];
+            const std::size_t piece = std::min(size == 0 ? 1 : size, xml.size() - at);
+            parser.Feed(xml.data() + at, piece);
+            at += piece;
+        }
+        parser.Finish();
+        reader.Finish();
+    } catch (const workbook::WorkbookError&) {
+        result.failed = true;
+        result.cells.clear();
+    }
+    if constexpr (std::is_same_v<Parser, workbook::SheetDataScanner>) {
+        result.handedOver = parser.HandedOver();
+    }
+    return result;
+}
+
+}  // namespace lanxi::testing
