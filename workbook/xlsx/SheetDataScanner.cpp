@@ -196,20 +196,35 @@ SheetDataScanner::SheetDataScanner(XmlHandler& handler, std::string what)
 
 void SheetDataScanner::Feed(const char* data, std::size_t size) {
     if (expat_) return expat_->Feed(data, size);
-    if (size == 0) return;
-    const char* begin = data;
-    if (!carry_.empty()) {
-        carry_.append(data, size);
-        begin = carry_.data();
-        size = carry_.size();
+    const char* const first = data;
+    const char* const end = data + size;
+    // The carried token is completed from the head of `data`, a tag at a
+    // time, and the rest read where it lies, not copied.
+    while (!carry_.empty() && data < end) {
+        const void* close = std::memchr(data, '>', static_cast<std::size_t>(end - data));
+        const char* take = close == nullptr ? end : static_cast<const char*>(close) + 1;
+        carry_.append(data, take);
+        data = take;
+        const char* begin = carry_.data();
+        const Stop stop = Scan(begin, begin + carry_.size(), false);
+        if (stop.handOver) {
+            HandOver(stop.at, begin + carry_.size());
+            carry_.clear();
+            return expat_->Feed(data, static_cast<std::size_t>(end - data));
+        }
+        const std::size_t rest = carry_.size() - static_cast<std::size_t>(stop.at - begin);
+        if (rest <= static_cast<std::size_t>(take - first)) {
+            // What waits came with `data`: read on from there.
+            data -= rest;
+            carry_.clear();
+        } else {
+            carry_.erase(0, static_cast<std::size_t>(stop.at - begin));
+        }
     }
-    const char* end = begin + size;
-    const Stop stop = Scan(begin, end, false);
+    if (data == end) return;
+    const Stop stop = Scan(data, end, false);
     if (stop.handOver) {
         HandOver(stop.at, end);
-        carry_.clear();
-    } else if (begin == carry_.data()) {
-        carry_.erase(0, static_cast<std::size_t>(stop.at - begin));
     } else {
         carry_.assign(stop.at, end);
     }
@@ -416,8 +431,8 @@ const char* SheetDataScanner::StartTag(const char* p, const char* end) {
     if (openEnds_.size() >= kXmlDepthLimit) return p;
     const char* nameEnd = SkipName(p + 2, end);
     const char* q = nameEnd;
-    // Attributes as found: name begin, name end, value begin, value end.
-    raw_.clear();
+    attributeText_.clear();
+    attributeOffsets_.clear();
     bool empty = false;
     for (;;) {
         if (q == end) return nullptr;
@@ -437,55 +452,58 @@ const char* SheetDataScanner::StartTag(const char* p, const char* end) {
         if (q == end) return nullptr;
         if (*q == '>' || *q == '/') continue;
         if (!Is(*q, kNameStart)) return p;
-        const char* attributeName = q;
+        const char* name = q;
         q = SkipName(q, end);
-        const char* attributeNameEnd = q;
+        const std::string_view attribute(name, static_cast<std::size_t>(q - name));
+        for (std::size_t i = 0; i < attributeOffsets_.size(); i += 2) {
+            // Each name ends where its value begins, less its NUL.
+            const std::uint32_t begin = attributeOffsets_[i];
+            const std::string_view before(attributeText_.data() + begin,
+                                          attributeOffsets_[i + 1] - begin - 1);
+            if (before == attribute) return p;
+        }
         q = SkipSpace(q, end);
         if (q == end) return nullptr;
         if (*q != '=') return p;
         q = SkipSpace(q + 1, end);
         if (q == end) return nullptr;
-        if (*q != '"' && *q != '\'') return p;
-        const void* close = std::memchr(q + 1, *q, static_cast<std::size_t>(end - q - 1));
-        if (close == nullptr) return nullptr;
-        raw_.insert(raw_.end(),
-                    {attributeName, attributeNameEnd, q + 1, static_cast<const char*>(close)});
-        q = static_cast<const char*>(close) + 1;
-    }
-
-    attributeText_.clear();
-    attributeOffsets_.clear();
-    for (std::size_t i = 0; i < raw_.size(); i += 4) {
-        const std::string_view name(raw_[i], static_cast<std::size_t>(raw_[i + 1] - raw_[i]));
-        for (std::size_t j = 0; j < i; j += 4) {
-            if (name == std::string_view(raw_[j], static_cast<std::size_t>(raw_[j + 1] - raw_[j])))
-                return p;
-        }
+        const char quote = *q;
+        if (quote != '"' && quote != '\'') return p;
+        ++q;
         attributeOffsets_.push_back(static_cast<std::uint32_t>(attributeText_.size()));
-        attributeText_.append(name);
+        attributeText_.append(attribute);
         attributeText_.push_back('\0');
         attributeOffsets_.push_back(static_cast<std::uint32_t>(attributeText_.size()));
-        const char* v = raw_[i + 2];
-        const char* valueEnd = raw_[i + 3];
-        while (v < valueEnd) {
-            const char* run = v;
-            while (v < valueEnd && Is(*v, kPlainValue)) ++v;
-            attributeText_.append(run, v);
-            if (v == valueEnd) break;
-            const char c = *v;
+        for (;;) {
+            const char* run = q;
+            while (q < end && Is(*q, kPlainValue) && *q != quote) ++q;
+            attributeText_.append(run, q);
+            if (q == end) return nullptr;
+            const char c = *q;
+            if (c == quote) {
+                ++q;
+                break;
+            }
             if (c == '&') {
-                const char* next = Reference(v, valueEnd, attributeText_);
-                if (next == nullptr || next == v) return p;
-                v = next;
-            } else if (c == '\t' || c == '\n' || c == '\r') {
-                // CR LF is one line end, so one space.
+                // A reference cut by the value's end is no reference.
+                const char* next = Reference(q, end, attributeText_);
+                if (next == nullptr) return nullptr;
+                if (next == q) return p;
+                q = next;
+            } else if (c == '\t' || c == '\n') {
                 attributeText_.push_back(' ');
-                v += c == '\r' && valueEnd - v > 1 && v[1] == '\n' ? 2 : 1;
+                ++q;
+            } else if (c == '\r') {
+                // CR LF is one line end, so one space.
+                if (end - q < 2) return nullptr;
+                attributeText_.push_back(' ');
+                q += q[1] == '\n' ? 2 : 1;
             } else if (static_cast<unsigned char>(c) >= 0x80) {
-                const int length = Utf8Length(v, valueEnd);
-                if (length <= 0) return p;
-                attributeText_.append(v, static_cast<std::size_t>(length));
-                v += length;
+                const int length = Utf8Length(q, end);
+                if (length < 0) return nullptr;
+                if (length == 0) return p;
+                attributeText_.append(q, static_cast<std::size_t>(length));
+                q += length;
             } else {
                 return p;  // '<' or a control character
             }

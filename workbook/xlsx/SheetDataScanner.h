@@ -79,9 +79,7 @@ private:
     // The qualified names of the open elements, one after another.
     std::string open_;
     std::vector<std::uint32_t> openEnds_;
-    // One start tag's attributes as found (name begin, name end, value
-    // begin, value end), then as expat lists them: name\0value\0...
-    std::vector<const char*> raw_;
+    // One start tag's attributes, as expat lists them: name\0value\0...
     std::string attributeText_;
     std::vector<std::uint32_t> attributeOffsets_;
     std::vector<const char*> attributes_;
