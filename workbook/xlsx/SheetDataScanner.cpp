@@ -429,10 +429,17 @@ const char* SheetDataScanner::Reference(const char* p, const char* end, std::str
 const char* SheetDataScanner::StartTag(const char* p, const char* end) {
     // Expat counts this element's depth before its handler sees it.
     if (openEnds_.size() >= kXmlDepthLimit) return p;
+    // Names and values, each NUL-ended, never take more room than the tag
+    // (name="value" has three bytes beside them, a reference is longer than
+    // its character), so they are written without a bound check.
+    const std::size_t room = static_cast<std::size_t>(end - p) + 1;
+    if (attributeText_.size() < room)
+        attributeText_.resize(std::max(room, 2 * attributeText_.size()));
+    char* const text = attributeText_.data();
+    char* out = text;
+    attributes_.clear();
     const char* nameEnd = SkipName(p + 2, end);
     const char* q = nameEnd;
-    attributeText_.clear();
-    attributeOffsets_.clear();
     bool empty = false;
     for (;;) {
         if (q == end) return nullptr;
@@ -454,13 +461,12 @@ const char* SheetDataScanner::StartTag(const char* p, const char* end) {
         if (!Is(*q, kNameStart)) return p;
         const char* name = q;
         q = SkipName(q, end);
-        const std::string_view attribute(name, static_cast<std::size_t>(q - name));
-        for (std::size_t i = 0; i < attributeOffsets_.size(); i += 2) {
-            // Each name ends where its value begins, less its NUL.
-            const std::uint32_t begin = attributeOffsets_[i];
-            const std::string_view before(attributeText_.data() + begin,
-                                          attributeOffsets_[i + 1] - begin - 1);
-            if (before == attribute) return p;
+        const std::size_t nameLength = static_cast<std::size_t>(q - name);
+        for (std::size_t i = 0; i < attributes_.size(); i += 2) {
+            // A name ends one byte before its value begins.
+            const std::size_t length =
+                static_cast<std::size_t>(attributes_[i + 1] - attributes_[i] - 1);
+            if (length == nameLength && std::memcmp(attributes_[i], name, length) == 0) return p;
         }
         q = SkipSpace(q, end);
         if (q == end) return nullptr;
@@ -470,14 +476,13 @@ const char* SheetDataScanner::StartTag(const char* p, const char* end) {
         const char quote = *q;
         if (quote != '"' && quote != '\'') return p;
         ++q;
-        attributeOffsets_.push_back(static_cast<std::uint32_t>(attributeText_.size()));
-        attributeText_.append(attribute);
-        attributeText_.push_back('\0');
-        attributeOffsets_.push_back(static_cast<std::uint32_t>(attributeText_.size()));
+        attributes_.push_back(out);
+        std::memcpy(out, name, nameLength);
+        out += nameLength;
+        *out++ = '\0';
+        attributes_.push_back(out);
         for (;;) {
-            const char* run = q;
-            while (q < end && Is(*q, kPlainValue) && *q != quote) ++q;
-            attributeText_.append(run, q);
+            while (q < end && Is(*q, kPlainValue) && *q != quote) *out++ = *q++;
             if (q == end) return nullptr;
             const char c = *q;
             if (c == quote) {
@@ -486,33 +491,33 @@ const char* SheetDataScanner::StartTag(const char* p, const char* end) {
             }
             if (c == '&') {
                 // A reference cut by the value's end is no reference.
-                const char* next = Reference(q, end, attributeText_);
+                text_.clear();
+                const char* next = Reference(q, end, text_);
                 if (next == nullptr) return nullptr;
                 if (next == q) return p;
+                std::memcpy(out, text_.data(), text_.size());
+                out += text_.size();
                 q = next;
             } else if (c == '\t' || c == '\n') {
-                attributeText_.push_back(' ');
+                *out++ = ' ';
                 ++q;
             } else if (c == '\r') {
                 // CR LF is one line end, so one space.
                 if (end - q < 2) return nullptr;
-                attributeText_.push_back(' ');
+                *out++ = ' ';
                 q += q[1] == '\n' ? 2 : 1;
             } else if (static_cast<unsigned char>(c) >= 0x80) {
                 const int length = Utf8Length(q, end);
                 if (length < 0) return nullptr;
                 if (length == 0) return p;
-                attributeText_.append(q, static_cast<std::size_t>(length));
+                std::memcpy(out, q, static_cast<std::size_t>(length));
+                out += length;
                 q += length;
             } else {
                 return p;  // '<' or a control character
             }
         }
-        attributeText_.push_back('\0');
-    }
-    attributes_.clear();
-    for (std::uint32_t offset : attributeOffsets_) {
-        attributes_.push_back(attributeText_.data() + offset);
+        *out++ = '\0';
     }
     attributes_.push_back(nullptr);
 

@@ -79,9 +79,9 @@ private:
     // The qualified names of the open elements, one after another.
     std::string open_;
     std::vector<std::uint32_t> openEnds_;
-    // One start tag's attributes, as expat lists them: name\0value\0...
+    // One start tag's attributes, as expat lists them (name, value, ...,
+    // nullptr), in attributeText_: name\0value\0...
     std::string attributeText_;
-    std::vector<std::uint32_t> attributeOffsets_;
     std::vector<const char*> attributes_;
     std::string text_;
     std::optional<XmlStream> expat_;
