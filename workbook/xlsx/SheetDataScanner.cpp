@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "base/TextEncoding.h"
 #include "workbook/sheet/Limits.h"
 
 namespace lanxi::workbook {
@@ -67,49 +68,11 @@ std::string_view Local(const char* begin, const char* end) {
 // The length of the UTF-8 character at p when it is one expat takes, 0 when
 // it may not be (U+FFFE and U+FFFF among them), -1 when it is cut at `end`.
 int Utf8Length(const char* p, const char* end) {
-    const auto byte = [&](int i) { return static_cast<unsigned char>(p[i]); };
-    const unsigned char lead = byte(0);
-    int length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;  // no surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;
-    } else {
-        return 0;
-    }
-    for (int i = 1; i < length; ++i) {
-        if (p + i >= end) return -1;
-        const unsigned char next = byte(i);
-        if (i == 1 ? next < low || next > high : next < 0x80 || next > 0xBF) return 0;
-    }
-    if (lead == 0xEF && byte(1) == 0xBF && byte(2) >= 0xBE) return 0;
-    return length;
-}
-
-void AppendUtf8(std::uint32_t code, std::string& out) {
-    if (code < 0x80) {
-        out.push_back(static_cast<char>(code));
-    } else if (code < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (code >> 6)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    } else if (code < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (code >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (code >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    }
+    const Utf8Character character = ReadUtf8Character(reinterpret_cast<const unsigned char*>(p),
+                                                      static_cast<std::size_t>(end - p));
+    if (character.cut) return -1;
+    if (character.codePoint == 0xFFFE || character.codePoint == 0xFFFF) return 0;
+    return static_cast<int>(character.length);
 }
 
 // A character reference's digits ("65", "x41") -> its character, when it is
@@ -409,7 +372,7 @@ const char* SheetDataScanner::Reference(const char* p, const char* end, std::str
     if (!name.empty() && name[0] == '#') {
         const std::uint32_t code = CharacterNumber(name.substr(1));
         if (code == 0) return p;
-        AppendUtf8(code, out);
+        AppendUtf8(out, code);
     } else if (name == "amp") {
         out.push_back('&');
     } else if (name == "lt") {
