@@ -1,10 +1,12 @@
 // Differential fuzz target: a worksheet part's bytes read by expat and by
 // SheetDataScanner, whole and in chunks of sizes drawn from the input, must
-// give the same cells, or both fail. A disagreement aborts, as a crash
+// give the same cells, or both fail; and the same XML events, so that a
+// difference the sheet reader happens to ignore shows too. A disagreement aborts, as a crash
 // would, so that the fuzzer keeps the input.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -13,6 +15,7 @@
 namespace {
 
 using lanxi::testing::ReadSheetCells;
+using lanxi::testing::ReadXmlEvents;
 using lanxi::testing::SheetCells;
 
 void Expect(const SheetCells& expat, const SheetCells& scanner, const char* how) {
@@ -20,6 +23,13 @@ void Expect(const SheetCells& expat, const SheetCells& scanner, const char* how)
     std::fprintf(stderr, "scanner (%s) disagrees with expat\nexpat%s:\n%s\nscanner%s:\n%s\n", how,
                  expat.failed ? " failed" : "", expat.cells.c_str(),
                  scanner.failed ? " failed" : "", scanner.cells.c_str());
+    std::abort();
+}
+
+void ExpectEvents(const std::string& expat, const std::string& scanner, const char* how) {
+    if (expat == scanner) return;
+    std::fprintf(stderr, "scanner's events (%s) differ from expat's\nexpat:\n%s\nscanner:\n%s\n",
+                 how, expat.c_str(), scanner.c_str());
     std::abort();
 }
 
@@ -42,6 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         total += chunks.back();
     }
     Expect(expat, ReadSheetCells<SheetDataScanner>(xml, chunks), "in chunks");
+    const std::string events = ReadXmlEvents<XmlStream>(xml);
+    ExpectEvents(events, ReadXmlEvents<SheetDataScanner>(xml), "whole");
+    ExpectEvents(events, ReadXmlEvents<SheetDataScanner>(xml, chunks), "in chunks");
     if (size <= 4096) Expect(expat, ReadSheetCells<SheetDataScanner>(xml, {1}), "byte by byte");
     return 0;
 }
