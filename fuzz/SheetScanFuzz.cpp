@@ -40,7 +40,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using lanxi::workbook::SheetDataScanner;
     using lanxi::workbook::XmlStream;
     const SheetCells expat = ReadSheetCells<XmlStream>(xml);
-    Expect(expat, ReadSheetCells<SheetDataScanner>(xml), "whole");
+    const SheetCells whole = ReadSheetCells<SheetDataScanner>(xml);
+    Expect(expat, whole, "whole");
+    // Read at once, it fails for expat's reason, line number included.
+    if (whole.reason != expat.reason) {
+        std::fprintf(stderr, "reasons differ: expat \"%s\", scanner \"%s\"\n", expat.reason.c_str(),
+                     whole.reason.c_str());
+        std::abort();
+    }
 
     // Chunk sizes from the input's own bytes, so that the fuzzer steers them.
     std::uint32_t state = 2166136261u;

@@ -20,6 +20,7 @@ struct SheetCells {
     bool failed = false;
     // One line a cell: row, column, style, type, then the value's length and bytes.
     std::string cells;
+    std::string reason;       // when it failed
     bool handedOver = false;  // whether the scanner left any of it to expat
 };
 
@@ -56,9 +57,10 @@ SheetCells ReadSheetCells(std::string_view xml, const std::vector<std::size_t>& 
     try {
         FeedInChunks(parser, xml, chunks);
         reader.Finish();
-    } catch (const workbook::WorkbookError&) {
+    } catch (const workbook::WorkbookError& error) {
         result.failed = true;
         result.cells.clear();
+        result.reason = error.what();
     }
     if constexpr (std::is_same_v<Parser, workbook::SheetDataScanner>) {
         result.handedOver = parser.HandedOver();

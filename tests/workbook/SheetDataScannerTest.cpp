@@ -49,6 +49,7 @@ TEST_P(Scanner, AgreesWithExpatAtEveryCut) {
     const SheetCells whole = ReadSheetCells<SheetDataScanner>(c.xml);
     EXPECT_EQ(whole.failed, expat.failed);
     EXPECT_EQ(whole.cells, expat.cells);
+    EXPECT_EQ(whole.reason, expat.reason);
     EXPECT_EQ(whole.handedOver, c.handsOver);
     for (std::size_t cut = 1; cut < c.xml.size(); ++cut) {
         const SheetCells split = ReadSheetCells<SheetDataScanner>(c.xml, {cut, c.xml.size()});

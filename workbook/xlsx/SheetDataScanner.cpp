@@ -169,7 +169,7 @@ void SheetDataScanner::Feed(const char* data, std::size_t size) {
         carry_.append(data, take);
         data = take;
         const char* begin = carry_.data();
-        const Stop stop = Scan(begin, begin + carry_.size(), false);
+        const Stop stop = ScanCounting(begin, begin + carry_.size(), false);
         if (stop.handOver) {
             HandOver(stop.at, begin + carry_.size());
             carry_.clear();
@@ -185,7 +185,7 @@ void SheetDataScanner::Feed(const char* data, std::size_t size) {
         }
     }
     if (data == end) return;
-    const Stop stop = Scan(data, end, false);
+    const Stop stop = ScanCounting(data, end, false);
     if (stop.handOver) {
         HandOver(stop.at, end);
     } else {
@@ -197,7 +197,7 @@ void SheetDataScanner::Finish() {
     if (!expat_) {
         const char* begin = carry_.data();
         const char* end = begin + carry_.size();
-        const Stop stop = Scan(begin, end, true);
+        const Stop stop = ScanCounting(begin, end, true);
         if (!stop.handOver && stop.at == end && stage_ == Stage::Epilog) return;
         // Unclosed, cut or empty: expat says how.
         HandOver(stop.at, end);
@@ -221,12 +221,27 @@ void SheetDataScanner::HandOver(const char* from, const char* end) {
             prefix.push_back('>');
             begin = nameEnd;
         }
-        expat_->Resume(prefix, static_cast<std::uint32_t>(openEnds_.size()));
+        expat_->Resume(prefix, static_cast<std::uint32_t>(openEnds_.size()), lines_);
     } else {
         // After the root element: expat must know one was there.
-        expat_->Resume("<a/>", 2);
+        expat_->Resume("<a/>", 2, lines_);
     }
     if (from < end) expat_->Feed(from, static_cast<std::size_t>(end - from));
+}
+
+SheetDataScanner::Stop SheetDataScanner::ScanCounting(const char* begin, const char* end,
+                                                      bool last) {
+    const Stop stop = Scan(begin, end, last);
+    // Line ends as expat counts them: CR LF, CR or LF. A CR LF cut by a
+    // chunk's end counts twice; only in a reason's line number.
+    const auto length = static_cast<std::size_t>(stop.at - begin);
+    lines_ += static_cast<std::uint64_t>(std::count(begin, stop.at, '\n'));
+    if (std::memchr(begin, '\r', length) != nullptr) {
+        for (const char* p = begin; p < stop.at; ++p) {
+            if (*p == '\r' && (p + 1 == stop.at || p[1] != '\n')) ++lines_;
+        }
+    }
+    return stop;
 }
 
 SheetDataScanner::Stop SheetDataScanner::Scan(const char* begin, const char* end, bool last) {

@@ -13,7 +13,7 @@
 // decides and reports it, and reads on from there. When that happens before
 // the root element has been read, expat reads the part from its first byte.
 // So what is refused, and every event, are expat's on any input; only the
-// line number in a reason may differ.
+// line number in a reason may differ (by one, where a CR LF was cut).
 //
 // Bytes may arrive in chunks of any size: a token cut by a chunk end waits
 // in a carry, which holds at most one tag or a few bytes of text, never the
@@ -56,6 +56,8 @@ private:
     };
 
     // Reads what it can of [begin, end); `last` when no byte follows.
+    // ScanCounting counts the lines read too.
+    Stop ScanCounting(const char* begin, const char* end, bool last);
     Stop Scan(const char* begin, const char* end, bool last);
     Stop ScanProlog(const char* p, const char* end, bool last);
     Stop ScanContent(const char* p, const char* end, bool last);
@@ -74,6 +76,7 @@ private:
     std::string what_;
     Stage stage_ = Stage::Prolog;
     std::string carry_;
+    std::uint64_t lines_ = 0;  // line ends read here, for expat's reasons
     // Before the root element: the bytes read so far, for expat to read again.
     std::string prolog_;
     // The qualified names of the open elements, one after another.

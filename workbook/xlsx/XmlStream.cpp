@@ -114,8 +114,8 @@ void XmlStream::Check(int status) {
     if (status != XML_STATUS_OK) {
         if (XML_GetErrorCode(parser_) == XML_ERROR_NO_MEMORY) throw WorkbookError("内存不足");
         throw WorkbookError(what_ + "的 XML 格式错误（第 " +
-                            std::to_string(XML_GetCurrentLineNumber(parser_)) + " 行：" +
-                            XML_ErrorString(XML_GetErrorCode(parser_)) + "）");
+                            std::to_string(XML_GetCurrentLineNumber(parser_) + lineOffset_) +
+                            " 行：" + XML_ErrorString(XML_GetErrorCode(parser_)) + "）");
     }
 }
 
@@ -133,8 +133,9 @@ void XmlStream::Feed(const char* data, std::size_t size) {
     if (size > 0) Parse(data, size, false);
 }
 
-void XmlStream::Resume(std::string_view prefix, std::uint32_t silentEvents) {
+void XmlStream::Resume(std::string_view prefix, std::uint32_t silentEvents, std::uint64_t lines) {
     silentEvents_ = silentEvents;
+    lineOffset_ = lines;
     Feed(prefix.data(), prefix.size());
 }
 

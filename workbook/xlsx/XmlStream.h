@@ -56,8 +56,9 @@ public:
     // Goes on with a document another reader began: `prefix` stands for what
     // that reader read (the elements it left open, say), and its first
     // `silentEvents` start and end events count for the depth but do not
-    // reach the handler, which has had them.
-    void Resume(std::string_view prefix, std::uint32_t silentEvents);
+    // reach the handler, which has had them. Reasons count lines from after
+    // the `lines` line ends that reader read.
+    void Resume(std::string_view prefix, std::uint32_t silentEvents, std::uint64_t lines);
 
     // Parsing in the parser's own buffer.
     char* Space(std::size_t size) override;
@@ -86,6 +87,7 @@ private:
     std::exception_ptr error_;
     std::uint32_t depth_ = 0;
     std::uint32_t silentEvents_ = 0;
+    std::uint64_t lineOffset_ = 0;
 };
 
 // Parses a whole document held in memory.
