@@ -7,10 +7,10 @@
 // references, CR LF and attribute-value normalisation, UTF-8 (a BOM and an
 // XML declaration of version 1.0 in UTF-8 at the start), and counts depth
 // as XmlStream does. Anything else (comments, processing instructions,
-// CDATA, a DOCTYPE, names outside ASCII, any other encoding, and every
-// construct that may be malformed) it leaves to expat: it hands the rest of
-// the part to an XmlStream told which elements are open, so that expat
-// decides and reports it, and reads on from there. When that happens before
+// CDATA, a DOCTYPE, names outside ASCII, any other declaration, UTF-16, and
+// every construct that may be malformed) it leaves to expat: it hands the
+// rest of the part to an XmlStream told which elements are open, so that
+// expat decides and reports it, and reads on from there at expat's speed. When that happens before
 // the root element has been read, expat reads the part from its first byte.
 // So what is refused, and every event, are expat's on any input; only the
 // line number in a reason may differ (by one, where a CR LF was cut).
