@@ -235,11 +235,16 @@ SheetDataScanner::Stop SheetDataScanner::ScanCounting(const char* begin, const c
     // Line ends as expat counts them: CR LF, CR or LF. A CR LF cut by a
     // chunk's end counts twice; only in a reason's line number.
     const auto length = static_cast<std::size_t>(stop.at - begin);
-    lines_ += static_cast<std::uint64_t>(std::count(begin, stop.at, '\n'));
-    if (std::memchr(begin, '\r', length) != nullptr) {
-        for (const char* p = begin; p < stop.at; ++p) {
-            if (*p == '\r' && (p + 1 == stop.at || p[1] != '\n')) ++lines_;
-        }
+    // memchr, as line ends are few in most sheets.
+    for (const void* p = std::memchr(begin, '\n', length); p != nullptr;) {
+        ++lines_;
+        const char* next = static_cast<const char*>(p) + 1;
+        p = std::memchr(next, '\n', static_cast<std::size_t>(stop.at - next));
+    }
+    for (const void* p = std::memchr(begin, '\r', length); p != nullptr;) {
+        const char* next = static_cast<const char*>(p) + 1;
+        if (next == stop.at || *next != '\n') ++lines_;
+        p = std::memchr(next, '\r', static_cast<std::size_t>(stop.at - next));
     }
     return stop;
 }
