@@ -197,9 +197,11 @@ void SheetDataScanner::Finish() {
     if (!expat_) {
         const char* begin = carry_.data();
         const char* end = begin + carry_.size();
-        const Stop stop = ScanCounting(begin, end, true);
+        // Unclosed, cut or empty: expat says how, from where it would have
+        // (a trailing CR, say, is its to count or not).
+        const Stop stop =
+            stage_ == Stage::Content ? Stop{begin, true} : ScanCounting(begin, end, true);
         if (!stop.handOver && stop.at == end && stage_ == Stage::Epilog) return;
-        // Unclosed, cut or empty: expat says how.
         HandOver(stop.at, end);
         carry_.clear();
     }
@@ -232,8 +234,8 @@ void SheetDataScanner::HandOver(const char* from, const char* end) {
 SheetDataScanner::Stop SheetDataScanner::ScanCounting(const char* begin, const char* end,
                                                       bool last) {
     const Stop stop = Scan(begin, end, last);
-    // Line ends as expat counts them: CR LF, CR or LF. A CR LF cut by a
-    // chunk's end counts twice; only in a reason's line number.
+    // Line ends as expat counts them: CR LF, CR or LF (no scan stops
+    // between the two).
     const auto length = static_cast<std::size_t>(stop.at - begin);
     // memchr, as line ends are few in most sheets.
     for (const void* p = std::memchr(begin, '\n', length); p != nullptr;) {
@@ -273,7 +275,10 @@ SheetDataScanner::Stop SheetDataScanner::ScanProlog(const char* p, const char* e
             p += 3;
         } else if (Is(*p, kSpace)) {
             const char* spaceEnd = SkipSpace(p, end);
-            prolog_.append(p, spaceEnd);
+            // A CR may begin a CR LF: one line end, counted when whole.
+            const bool cutCr = spaceEnd == end && !last && end[-1] == '\r';
+            prolog_.append(p, spaceEnd - (cutCr ? 1 : 0));
+            if (cutCr) return {end - 1, false};
             p = spaceEnd;
         } else if (*p != '<') {
             return {p, true};
@@ -300,8 +305,10 @@ SheetDataScanner::Stop SheetDataScanner::ScanProlog(const char* p, const char* e
     }
 }
 
-SheetDataScanner::Stop SheetDataScanner::ScanEpilog(const char* p, const char* end, bool) {
-    p = SkipSpace(p, end);
+SheetDataScanner::Stop SheetDataScanner::ScanEpilog(const char* begin, const char* end, bool last) {
+    const char* p = SkipSpace(begin, end);
+    // A CR may begin a CR LF: one line end, counted when whole.
+    if (p == end && p > begin && !last && end[-1] == '\r') return {end - 1, false};
     return {p, p != end};
 }
 

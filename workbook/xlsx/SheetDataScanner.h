@@ -12,8 +12,8 @@
 // rest of the part to an XmlStream told which elements are open, so that
 // expat decides and reports it, and reads on from there at expat's speed. When that happens before
 // the root element has been read, expat reads the part from its first byte.
-// So what is refused, and every event, are expat's on any input; only the
-// line number in a reason may differ (by one, where a CR LF was cut).
+// So what is refused, every event, and the reason, line number included,
+// are expat's on any input.
 //
 // Bytes may arrive in chunks of any size: a token cut by a chunk end waits
 // in a carry, which holds at most one tag or a few bytes of text, never the
@@ -61,7 +61,7 @@ private:
     Stop Scan(const char* begin, const char* end, bool last);
     Stop ScanProlog(const char* p, const char* end, bool last);
     Stop ScanContent(const char* p, const char* end, bool last);
-    Stop ScanEpilog(const char* p, const char* end, bool last);
+    Stop ScanEpilog(const char* begin, const char* end, bool last);
     // At '<' + a name start: reads one start tag; returns past it, or nullptr
     // when it needs more bytes, or `p` to hand over.
     const char* StartTag(const char* p, const char* end);
