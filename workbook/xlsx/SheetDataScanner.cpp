@@ -211,6 +211,10 @@ void SheetDataScanner::Finish() {
 void SheetDataScanner::HandOver(const char* from, const char* end) {
     expat_.emplace(handler_, what_);
     if (stage_ == Stage::Prolog) {
+        // In one piece: expat tells the encoding from the first bytes, and
+        // "\r" then "\0" is not what "\r\0" is to it.
+        prolog_.append(from, end);
+        from = end;
         expat_->Feed(prolog_.data(), prolog_.size());
         prolog_.clear();
         prolog_.shrink_to_fit();
