@@ -1,13 +1,13 @@
-// A PartSink that hands a part's inflated bytes to an XmlStream on another
-// thread, so that inflating and parsing run side by side. The stream is
-// used by that thread alone until Finish returns.
+// A PartSink that hands a part's inflated bytes to a parser (an XmlStream, a
+// SheetDataScanner: anything with Feed) on another thread, so that
+// inflating and parsing run side by side. The parser is used by that thread
+// alone until Finish returns.
 #pragma once
 
 #include <cstddef>
 #include <string>
 
 #include "BatchPipeline.h"
-#include "XmlStream.h"
 #include "ZipPackage.h"
 
 namespace lanxi::workbook {
@@ -20,9 +20,10 @@ struct PartChunk {
     void Clear() { used = 0; }
 };
 
+template <typename Parser>
 class PartChunkPipe : public PartSink {
 public:
-    explicit PartChunkPipe(XmlStream& stream)
+    explicit PartChunkPipe(Parser& stream)
         : pipeline_(
               [&stream](const PartChunk& chunk) { stream.Feed(chunk.bytes.data(), chunk.used); }) {}
 

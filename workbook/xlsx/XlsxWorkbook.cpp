@@ -5,6 +5,7 @@
 #include "PartChunkPipe.h"
 #include "Relationships.h"
 #include "SharedStringsPart.h"
+#include "SheetDataScanner.h"
 #include "XlsxCellDisplay.h"
 #include "XlsxSheetReader.h"
 #include "XmlStream.h"
@@ -133,7 +134,7 @@ std::string XlsxWorkbook::SheetText(std::size_t index) {
     XlsxCellDisplay display(*strings_, *styles_, date1904_, text);
     CellPipeline cells([&display](const XlsxCellBatch& batch) { display.Show(batch); });
     XlsxSheetReader reader(cells);
-    XmlStream stream(reader, "工作表");
+    SheetDataScanner stream(reader, "工作表");
     // Three threads: this one inflates, one parses, one shows the cells.
     // Faults are reported in the order they stand in the sheet: a cell's
     // before a fault in the XML after it, that before damage further on.

@@ -32,14 +32,14 @@ void Guarded(void* userData, Call&& call) {
 void OnStart(void* userData, const XML_Char* name, const XML_Char** attributes) {
     Guarded(userData, [&](XmlStream& stream) {
         stream.EnterElement();
-        stream.handler().StartElement(LocalName(name), attributes);
+        if (!stream.Silent()) stream.handler().StartElement(LocalName(name), attributes);
     });
 }
 
 void OnEnd(void* userData, const XML_Char* name) {
     Guarded(userData, [&](XmlStream& stream) {
         stream.LeaveElement();
-        stream.handler().EndElement(LocalName(name));
+        if (!stream.Silent()) stream.handler().EndElement(LocalName(name));
     });
 }
 
@@ -114,8 +114,8 @@ void XmlStream::Check(int status) {
     if (status != XML_STATUS_OK) {
         if (XML_GetErrorCode(parser_) == XML_ERROR_NO_MEMORY) throw WorkbookError("内存不足");
         throw WorkbookError(what_ + "的 XML 格式错误（第 " +
-                            std::to_string(XML_GetCurrentLineNumber(parser_)) + " 行：" +
-                            XML_ErrorString(XML_GetErrorCode(parser_)) + "）");
+                            std::to_string(XML_GetCurrentLineNumber(parser_) + lineOffset_) +
+                            " 行：" + XML_ErrorString(XML_GetErrorCode(parser_)) + "）");
     }
 }
 
@@ -131,6 +131,12 @@ void XmlStream::Filled(std::size_t size) {
 
 void XmlStream::Feed(const char* data, std::size_t size) {
     if (size > 0) Parse(data, size, false);
+}
+
+void XmlStream::Resume(std::string_view prefix, std::uint32_t silentEvents, std::uint64_t lines) {
+    silentEvents_ = silentEvents;
+    lineOffset_ = lines;
+    Feed(prefix.data(), prefix.size());
 }
 
 void XmlStream::Finish() {

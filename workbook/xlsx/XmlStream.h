@@ -53,6 +53,12 @@ public:
 
     void Feed(const char* data, std::size_t size);
     void Finish();
+    // Goes on with a document another reader began: `prefix` stands for what
+    // that reader read (the elements it left open, say), and its first
+    // `silentEvents` start and end events count for the depth but do not
+    // reach the handler, which has had them. Reasons count lines from after
+    // the `lines` line ends that reader read.
+    void Resume(std::string_view prefix, std::uint32_t silentEvents, std::uint64_t lines);
 
     // Parsing in the parser's own buffer.
     char* Space(std::size_t size) override;
@@ -64,6 +70,12 @@ public:
     // Throws WorkbookError when the element would be one too deep.
     void EnterElement();
     void LeaveElement() { --depth_; }
+    // Whether this event is one of those Resume keeps from the handler.
+    bool Silent() {
+        if (silentEvents_ == 0) return false;
+        --silentEvents_;
+        return true;
+    }
 
 private:
     void Parse(const char* data, std::size_t size, bool last);
@@ -74,6 +86,8 @@ private:
     std::string what_;
     std::exception_ptr error_;
     std::uint32_t depth_ = 0;
+    std::uint32_t silentEvents_ = 0;
+    std::uint64_t lineOffset_ = 0;
 };
 
 // Parses a whole document held in memory.

@@ -1,0 +1,73 @@
+// A worksheet part's XML, already inflated, through XlsxSheetReader by expat
+// or by SheetDataScanner, in the 256 KiB chunks the inflater hands on: the
+// parsing thread's CPU time alone, best of the runs, and peak memory.
+//
+//   lanxi_sheet_scan_bench SHEET.xml expat|scanner [RUNS]
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "workbook/xlsx/SheetDataScanner.h"
+#include "workbook/xlsx/XlsxSheetReader.h"
+#include "workbook/xlsx/XmlStream.h"
+
+namespace {
+
+double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+template <typename Parser>
+double Parse(const std::string& xml, std::size_t& cells) {
+    using namespace lanxi::workbook;
+    cells = 0;
+    CellPipeline pipeline([&cells](const XlsxCellBatch& batch) { cells += batch.cells.size(); });
+    XlsxSheetReader reader(pipeline);
+    Parser parser(reader, "工作表");
+    const double start = ThreadSeconds();
+    constexpr std::size_t kChunk = 256 * 1024;
+    for (std::size_t at = 0; at < xml.size(); at += kChunk) {
+        parser.Feed(xml.data() + at, std::min(kChunk, xml.size() - at));
+    }
+    parser.Finish();
+    const double seconds = ThreadSeconds() - start;
+    reader.Finish();
+    return seconds;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s SHEET.xml expat|scanner [RUNS]\n", argv[0]);
+        return 2;
+    }
+    std::ifstream in(argv[1], std::ios::binary);
+    const std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const bool scanner = std::strcmp(argv[2], "scanner") == 0;
+    const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
+    double best = 1e9;
+    std::size_t cells = 0;
+    try {
+        for (int i = 0; i < runs; ++i) {
+            best = std::min(best, scanner ? Parse<lanxi::workbook::SheetDataScanner>(xml, cells)
+                                          : Parse<lanxi::workbook::XmlStream>(xml, cells));
+        }
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 1;
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("%-8s %10zu cells %8.1f ms CPU %8.1f MB/s %8ld KB peak RSS\n", argv[2], cells,
+                best * 1000, static_cast<double>(xml.size()) / best / 1e6, usage.ru_maxrss);
+    return 0;
+}

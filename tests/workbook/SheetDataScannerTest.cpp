@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tests/support/SheetCells.h"
+
+namespace lanxi::workbook {
+namespace {
+
+using testing::ReadSheetCells;
+using testing::SheetCells;
+
+std::string Sheet(const std::string& sheetData) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n<worksheet "
+           "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>" +
+           sheetData + "</sheetData></worksheet>";
+}
+
+// `inner` within `depth` nested elements.
+std::string Nested(int depth, const std::string& inner) {
+    std::string open;
+    std::string close;
+    for (int i = 0; i < depth; ++i) {
+        open += "<a>";
+        close += "</a>";
+    }
+    return open + inner + close;
+}
+
+struct ScanCase {
+    const char* name;
+    std::string xml;
+    bool fails;
+    // Whether the scanner reads it all itself, or leaves part of it to expat.
+    bool handsOver;
+    friend void PrintTo(const ScanCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class Scanner : public ::testing::TestWithParam<ScanCase> {};
+
+// Expat's cells, or its failure, whatever chunks the bytes come in: cut at
+// every byte (each token cut in each place), and a byte at a time.
+TEST_P(Scanner, AgreesWithExpatAtEveryCut) {
+    const ScanCase& c = GetParam();
+    const SheetCells expat = ReadSheetCells<XmlStream>(c.xml);
+    ASSERT_EQ(expat.failed, c.fails) << expat.cells;
+    const SheetCells whole = ReadSheetCells<SheetDataScanner>(c.xml);
+    EXPECT_EQ(whole.failed, expat.failed);
+    EXPECT_EQ(whole.cells, expat.cells);
+    EXPECT_EQ(whole.reason, expat.reason);
+    EXPECT_EQ(whole.handedOver, c.handsOver);
+    for (std::size_t cut = 1; cut < c.xml.size(); ++cut) {
+        const SheetCells split = ReadSheetCells<SheetDataScanner>(c.xml, {cut, c.xml.size()});
+        EXPECT_EQ(split.failed, expat.failed) << "cut at " << cut;
+        EXPECT_EQ(split.cells, expat.cells) << "cut at " << cut;
+    }
+    const SheetCells bytes = ReadSheetCells<SheetDataScanner>(c.xml, {1});
+    EXPECT_EQ(bytes.failed, expat.failed);
+    EXPECT_EQ(bytes.cells, expat.cells);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Worksheets, Scanner,
+    ::testing::Values(
+        // What writers produce: read here, never by expat.
+        ScanCase{"Plain",
+                 Sheet("<row r=\"1\" spans=\"1:3\"><c r=\"A1\" t=\"s\"><v>0</v></c>"
+                       "<c r=\"B1\" s=\"2\"><v>1.5</v></c><c r=\"C1\" s=\"3\"/></row>\n"
+                       "<row r=\"3\" s=\"1\" customFormat=\"1\"/>"),
+                 false, false},
+        ScanCase{"PrefixesQuotesSpacesAndBom",
+                 "\xEF\xBB\xBF<?xml version='1.0' encoding = 'utf-8' ?>\n"
+                 "<x:worksheet xmlns:x=\"u\"><x:sheetData><x:row x:r = '2' ><x:c\tt='str'\n"
+                 "r=\"B2\" ><x:f>A1</x:f><x:v>x</x:v></x:c ></x:row></x:sheetData></x:worksheet>",
+                 false, false},
+        ScanCase{"ReferencesLineEndsAndUtf8",
+                 Sheet("<row><c t=\"inlineStr\"><is><r><t>a&amp;&lt;&gt;&quot;&apos;&#65;"
+                       "&#x4e2D;&#x1F600;\r\nb\rc&#13;\xE4\xB8\xAD\xF0\x9F\x98\x80]]</t></r>"
+                       "<rPh><t>ph</t></rPh></is></c>"
+                       "<c r=\"&#67;1\" s=\"\t1\r\n\"><v>&#x31;2</v></c></row>"),
+                 false, false},
+        ScanCase{
+            "ElementsTheReaderSkips",
+            Sheet("<row><c><v>1</v><extLst><ext><v>9</v></ext></extLst></c></row>") + "\r\n \t",
+            false, false},
+        // Left to expat from where they stand, with the cells before kept.
+        ScanCase{
+            "CommentsAndInstructions",
+            Sheet("<row><c><v>1</v></c><!-- x --><c><v>2<?pi x?>3</v></c></row>") + "<!-- end -->",
+            false, true},
+        ScanCase{"Cdata", Sheet("<row><c><v>1</v></c><c><v><![CDATA[<2>]]></v></c></row>"), false,
+                 true},
+        // Expat reads every part as UTF-8, whatever it declares.
+        ScanCase{"OtherEncodingDeclared",
+                 "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><worksheet><sheetData><row><c "
+                 "t=\"str\"><v>caf\xC3\xA9</v></c></row></sheetData></worksheet>",
+                 false, true},
+        ScanCase{"NamesOutsideAscii", Sheet("<row><c><v>1</v></c><c \xE5\x90\x8D=\"1\"/></row>"),
+                 false, true},
+        ScanCase{"DeepestAllowed", Nested(255, "<b>1</b>"), false, false},
+        // Malformed: refused, whoever notices.
+        ScanCase{"Doctype", "<!DOCTYPE worksheet><worksheet/>", true, true},
+        ScanCase{"NulReference", Sheet("<row><c><v>&#0;</v></c></row>"), true, true},
+        ScanCase{"SurrogateReference", Sheet("<row><c><v>&#xD800;</v></c></row>"), true, true},
+        ScanCase{"UndefinedEntity", Sheet("<row><c><v>&nbsp;</v></c></row>"), true, true},
+        ScanCase{"LessThanInAttribute", Sheet("<row r=\"1<\"/>"), true, true},
+        ScanCase{"DuplicateAttribute", Sheet("<row><c r=\"A1\" r=\"B1\"/></row>"), true, true},
+        ScanCase{"AttributesWithoutSpace", Sheet("<row><c r=\"A1\"s=\"1\"/></row>"), true, true},
+        ScanCase{"CdataEndInText", Sheet("<row><c><v>1]]>2</v></c></row>"), true, true},
+        ScanCase{"InvalidUtf8", Sheet("<row><c><v>\xC0\xAF</v></c></row>"), true, true},
+        ScanCase{"NonCharacter", Sheet("<row><c><v>\xEF\xBF\xBE</v></c></row>"), true, true},
+        ScanCase{"ControlCharacter", Sheet("<row><c><v>1\x01</v></c></row>"), true, true},
+        ScanCase{"MismatchedTags", Sheet("<row><c><v>1</c></v></row>"), true, true},
+        ScanCase{"TextAfterRoot", Sheet("") + "x", true, true},
+        ScanCase{"SecondRoot", Sheet("") + "<worksheet/>", true, true},
+        ScanCase{"Unclosed", "<worksheet><sheetData><row><c><v>1</v></c></row>", true, true},
+        ScanCase{"Empty", "", true, true}, ScanCase{"TooDeep", Nested(256, "<b/>"), true, true},
+        ScanCase{"BadCellPosition", Sheet("<row><c r=\"A0\"><v>1</v></c></row>"), true, false}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+}  // namespace
+}  // namespace lanxi::workbook
