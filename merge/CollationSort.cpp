@@ -12,17 +12,10 @@
 namespace lanxi {
 namespace {
 
-constexpr std::size_t kPrefixBytes = 11;  // LineEntry::order and LineEntry::More()
 // Enough text for 16 key bytes in all but odd lines (long runs of characters
 // that collation ignores); those are decoded whole.
 constexpr std::size_t kPrefixUnits = 256;
-constexpr std::size_t kSafeCutBytes = 4 * kPrefixBytes;
-
-std::uint64_t BigEndianWord(const unsigned char* bytes) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, bytes, sizeof word);
-    return __builtin_bswap64(word);
-}
+constexpr std::size_t kSafeCutBytes = 4 * kKeyPrefixBytes;
 
 // Lines of the same prefix end up ordered by their start, which is harmless.
 bool ByPrefix(const LineEntry& a, const LineEntry& b) {
@@ -58,11 +51,7 @@ public:
             WholeKey(line);
             whole = true;
         }
-        unsigned char prefix[16] = {};
-        std::memcpy(prefix, key_.data(), std::min(key_.size(), kPrefixBytes));
-        entry.order = BigEndianWord(prefix);
-        const std::uint64_t more = std::uint64_t{prefix[8]} << 16 | prefix[9] << 8 | prefix[10];
-        entry.SetMore(more);
+        entry.SetPrefix(KeyPrefixOf(key_));
         return whole;
     }
 

@@ -1,9 +1,19 @@
 #include "LineEntry.h"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 namespace lanxi {
+
+KeyPrefix KeyPrefixOf(std::string_view key) {
+    unsigned char bytes[kKeyPrefixBytes] = {};
+    std::memcpy(bytes, key.data(), std::min(key.size(), kKeyPrefixBytes));
+    KeyPrefix prefix;
+    for (std::size_t i = 0; i < 8; ++i) prefix.order = prefix.order << 8 | bytes[i];
+    for (std::size_t i = 8; i < kKeyPrefixBytes; ++i) prefix.more = prefix.more << 8 | bytes[i];
+    return prefix;
+}
 
 std::string_view LineEntry::In(std::string_view text) const {
     const std::size_t start = Start();

@@ -2,6 +2,8 @@
 // keeps one copy of the bytes and a small fixed record per line.
 #pragma once
 
+#include <compare>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -11,6 +13,17 @@
 #include "base/TextLines.h"
 
 namespace lanxi {
+
+// The first 11 bytes of a sort key, as the two numbers LineEntry keeps them
+// in (zeros past a shorter key's end: keys hold no zero byte but their last).
+struct KeyPrefix {
+    std::uint64_t order = 0;  // bytes 0..7, big-endian
+    std::uint64_t more = 0;   // bytes 8..10
+    bool operator==(const KeyPrefix&) const = default;
+    auto operator<=>(const KeyPrefix&) const = default;
+};
+inline constexpr std::size_t kKeyPrefixBytes = 11;
+KeyPrefix KeyPrefixOf(std::string_view key);
 
 // Sixteen bytes a line, since lists of short lines (addresses, numbers) are
 // what is merged most: a line's end is found again from its start when it is
@@ -33,6 +46,10 @@ struct LineEntry {
         return (startAndMore & kUtf8Bit) != 0 ? TextEncoding::Utf8 : TextEncoding::CodePage936;
     }
     std::uint64_t More() const { return startAndMore >> kMoreShift; }
+    void SetPrefix(KeyPrefix prefix) {
+        order = prefix.order;
+        SetMore(prefix.more);
+    }
     void SetMore(std::uint64_t more) {
         startAndMore = (startAndMore & (kStartMask | kUtf8Bit)) | more << kMoreShift;
     }

@@ -12,7 +12,6 @@ namespace {
 // little-endian base-128 number; the key (a prefix is its 11 bytes); the
 // line's bytes.
 constexpr std::size_t kMaxNumber = 10;
-constexpr std::size_t kPrefixBytes = 11;
 constexpr std::size_t kMaxHeader = 2 * kMaxNumber;
 
 std::size_t PutNumber(char* out, std::uint64_t number) {
@@ -38,25 +37,16 @@ void PrefixBytes(KeyPrefix prefix, char* out) {
     for (int i = 0; i < 3; ++i) out[8 + i] = static_cast<char>(prefix.more >> (16 - 8 * i));
 }
 
-KeyPrefix PrefixOf(std::string_view key) {
-    unsigned char bytes[kPrefixBytes] = {};
-    std::memcpy(bytes, key.data(), std::min(key.size(), kPrefixBytes));
-    KeyPrefix prefix;
-    for (int i = 0; i < 8; ++i) prefix.order = prefix.order << 8 | bytes[i];
-    for (int i = 8; i < 11; ++i) prefix.more = prefix.more << 8 | bytes[i];
-    return prefix;
-}
-
 }  // namespace
 
 void AppendToRun(SpillFile& file, EncodedLine line, KeyPrefix prefix, std::string_view wholeKey) {
-    char header[kMaxHeader + kPrefixBytes];
+    char header[kMaxHeader + kKeyPrefixBytes];
     std::size_t n =
         PutNumber(header, line.bytes.size() << 1 | (line.encoding == TextEncoding::Utf8 ? 1 : 0));
     if (wholeKey.empty()) {
-        n += PutNumber(header + n, kPrefixBytes << 1);
+        n += PutNumber(header + n, kKeyPrefixBytes << 1);
         PrefixBytes(prefix, header + n);
-        file.Append(std::string_view(header, n + kPrefixBytes));
+        file.Append(std::string_view(header, n + kKeyPrefixBytes));
     } else {
         n += PutNumber(header + n, wholeKey.size() << 1 | 1);
         file.Append(std::string_view(header, n));
@@ -141,7 +131,7 @@ bool RunReader::Next() {
         record = long_.data();
     }
     const std::string_view key(record, keyLength);
-    prefix_ = PrefixOf(key);
+    prefix_ = KeyPrefixOf(key);
     key_ = (keyHead & 1) != 0 ? key : std::string_view();
     line_ = std::string_view(record + keyLength, lineLength);
     return true;

@@ -22,15 +22,6 @@ struct RunSpan {
     std::uint64_t end;
 };
 
-// The first 11 bytes of a sort key, as the two numbers LineEntry keeps them
-// in (zeros past a shorter key's end: keys hold no zero byte but their last).
-struct KeyPrefix {
-    std::uint64_t order = 0;  // bytes 0..7, big-endian
-    std::uint64_t more = 0;   // bytes 8..10
-    bool operator==(const KeyPrefix&) const = default;
-    auto operator<=>(const KeyPrefix&) const = default;
-};
-
 // Appends `lines` of `text`, in their order, as one run, with the whole keys
 // that `keys` kept for them; returns where it lies.
 RunSpan WriteRun(SpillFile& file, std::string_view text, const std::vector<LineEntry>& lines,
