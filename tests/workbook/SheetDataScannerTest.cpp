@@ -51,6 +51,10 @@ TEST_P(Scanner, AgreesWithExpatAtEveryCut) {
     EXPECT_EQ(whole.cells, expat.cells);
     EXPECT_EQ(whole.reason, expat.reason);
     EXPECT_EQ(whole.handedOver, c.handsOver);
+    // Events too, for what the sheet reader ignores (a plain cell outside
+    // sheetData, say).
+    EXPECT_EQ(testing::ReadXmlEvents<SheetDataScanner>(c.xml),
+              testing::ReadXmlEvents<XmlStream>(c.xml));
     for (std::size_t cut = 1; cut < c.xml.size(); ++cut) {
         const SheetCells split = ReadSheetCells<SheetDataScanner>(c.xml, {cut, c.xml.size()});
         EXPECT_EQ(split.failed, expat.failed) << "cut at " << cut;
@@ -81,6 +85,23 @@ INSTANTIATE_TEST_SUITE_P(
                        "<rPh><t>ph</t></rPh></is></c>"
                        "<c r=\"&#67;1\" s=\"\t1\r\n\"><v>&#x31;2</v></c></row>"),
                  false, false},
+        // Cells in their usual form are read in one go; anything else about
+        // them, the general way.
+        ScanCase{"PlainCellsAndNearMisses",
+                 "<worksheet><c r=\"Z9\"><v>7</v></c><sheetData><row r=\"1\">"
+                 "<c r=\"A1\" t=\"s\"><v>0</v></c><c s=\"1\" r=\"B1\" t=\"n\"><v>1.5</v></c>"
+                 "<c><v>3</v></c><c t=\"b\"  s=\"2\" ><v>1</v></c><c r=\"E1\"><v></v></c>"
+                 "<c r=\"F1\" t=\"str\"><v>a b' ]</v></c><c r='G1'><v>1</v></c>"
+                 "<c r=\"H1\" x=\"1\"><v>2</v></c><c r=\"I1\"><v>1</v> </c>"
+                 "<c r=\"J1\" t=\"str\"><v>&amp;\t</v></c><c r=\"K1\" s=\"1 \"><v>2</v></c>"
+                 "<c r=\"L1\"><c r=\"M1\"><v>5</v></c><v>6</v></c><c r=\"N1\" s=\"\"><v>8</v></c>"
+                 "<c r=\"O1\" t=\"s\"><v>1</v><v>2</v></c><cx/></row></sheetData>"
+                 "<c><v>9</v></c></worksheet>",
+                 false, false},
+        ScanCase{"PlainCellAtTheDepthLimit", Nested(254, "<c><v>1</v></c>"), false, false},
+        ScanCase{"PlainCellTooDeep", Nested(255, "<c><v>1</v></c>"), true, true},
+        ScanCase{"DuplicateAttributeInPlainCell",
+                 Sheet("<row><c r=\"A1\" r=\"A1\"><v>1</v></c></row>"), true, true},
         ScanCase{
             "ElementsTheReaderSkips",
             Sheet("<row><c><v>1</v><extLst><ext><v>9</v></ext></extLst></c></row>") + "\r\n \t",

@@ -329,7 +329,8 @@ SheetDataScanner::Stop SheetDataScanner::ScanContent(const char* p, const char* 
             if (p[1] == '/') {
                 next = EndTag(p, end);
             } else if (Is(p[1], kNameStart)) {
-                next = StartTag(p, end);
+                if (p[1] == 'c') next = PlainCell(p, end);
+                if (next == nullptr) next = StartTag(p, end);
             } else {
                 return {p, true};
             }
@@ -418,6 +419,45 @@ const char* SheetDataScanner::Reference(const char* p, const char* end, std::str
         return p;
     }
     return semicolon + 1;
+}
+
+const char* SheetDataScanner::PlainCell(const char* p, const char* end) {
+    // Inside the root, and with room for <c> and <v> below the depth limit.
+    if (openEnds_.empty() || openEnds_.size() + 2 > kXmlDepthLimit) return nullptr;
+    PlainCellTag tag;
+    const char* q = p + 2;
+    unsigned seen = 0;
+    for (;;) {
+        if (q == end) return nullptr;
+        if (*q == '>') break;
+        if (*q != ' ') return nullptr;
+        while (q < end && *q == ' ') ++q;
+        if (end - q < 3) return nullptr;
+        if (*q == '>') break;
+        const char name = *q;
+        const unsigned bit = name == 'r' ? 1u : name == 's' ? 2u : name == 't' ? 4u : 0u;
+        if (bit == 0 || (seen & bit) != 0 || q[1] != '=' || q[2] != '"') return nullptr;
+        seen |= bit;
+        const char* value = q + 3;
+        q = value;
+        while (q < end && Is(*q, kPlainValue) && *q != '"') ++q;
+        if (q == end || *q != '"') return nullptr;
+        tag.attributes[tag.count++] = {
+            name, std::string_view(value, static_cast<std::size_t>(q - value))};
+        ++q;
+    }
+    // "><v>"
+    if (end - q < 4 || std::memcmp(q, "><v>", 4) != 0) return nullptr;
+    const char* value = q + 4;
+    q = value;
+    while (q < end && static_cast<unsigned char>(*q) >= 0x20 && Is(*q, kPlainText)) ++q;
+    constexpr std::string_view kClose = "</v></c>";
+    if (static_cast<std::size_t>(end - q) < kClose.size() ||
+        std::memcmp(q, kClose.data(), kClose.size()) != 0) {
+        return nullptr;
+    }
+    handler_.PlainCell(tag, std::string_view(value, static_cast<std::size_t>(q - value)));
+    return q + kClose.size();
 }
 
 const char* SheetDataScanner::StartTag(const char* p, const char* end) {

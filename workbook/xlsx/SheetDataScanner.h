@@ -10,8 +10,10 @@
 // CDATA, a DOCTYPE, names outside ASCII, any other declaration, UTF-16, and
 // every construct that may be malformed) it leaves to expat: it hands the
 // rest of the part to an XmlStream told which elements are open, so that
-// expat decides and reports it, and reads on from there at expat's speed. When that happens before
-// the root element has been read, expat reads the part from its first byte.
+// expat decides and reports it, and reads on from there at expat's speed.
+// When that happens before the root element has been read, expat reads the
+// part from its first byte. A cell in its usual plain form goes to the
+// handler in one call (XmlHandler::PlainCell) instead of five.
 // So what is refused, every event, and the reason, line number included,
 // are expat's on any input.
 //
@@ -66,6 +68,10 @@ private:
     // when it needs more bytes, or `p` to hand over.
     const char* StartTag(const char* p, const char* end);
     const char* EndTag(const char* p, const char* end);
+    // At "<c": a whole plain cell (PlainCellTag) handed on at once; returns
+    // past it, or nullptr when the cell is not in that form or not all
+    // there: StartTag reads it then, as any other.
+    const char* PlainCell(const char* p, const char* end);
     // At '&': appends the referenced character to `out`; returns past the
     // reference, nullptr when it needs more bytes, or `p` to hand over.
     static const char* Reference(const char* p, const char* end, std::string& out);

@@ -90,42 +90,40 @@ void XlsxSheetReader::Push(const XlsxRawCell& cell) {
     if (batch_.Full()) pipeline_.Submit(batch_);
 }
 
-void XlsxSheetReader::StartCell(const char** attributes) {
+void XlsxSheetReader::OpenCell() {
     inCell_ = true;
     hasValue_ = false;
     valueStart_ = batch_.values.size();
     cell_.type = XlsxCellType::Number;
     cell_.style = 0;
-    const char* reference = nullptr;
-    for (const char** a = attributes; a[0] != nullptr; a += 2) {
-        const std::string_view attribute = LocalName(a[0]);
-        if (attribute == "r") {
-            reference = a[1];
-        } else if (attribute == "s") {
-            std::uint64_t style = 0;
-            if (ParseIndex(a[1], UINT32_MAX, style))
-                cell_.style = static_cast<std::uint32_t>(style);
-        } else if (attribute == "t") {
-            const std::string_view type = a[1];
-            if (type == "s") {
-                cell_.type = XlsxCellType::Shared;
-            } else if (type == "inlineStr") {
-                cell_.type = XlsxCellType::Inline;
-            } else if (type == "str") {
-                cell_.type = XlsxCellType::Formula;
-            } else if (type == "b") {
-                cell_.type = XlsxCellType::Boolean;
-            } else if (type == "e") {
-                cell_.type = XlsxCellType::Error;
-            } else if (type == "d") {
-                cell_.type = XlsxCellType::Date;
-            }
+}
+
+void XlsxSheetReader::CellAttribute(std::string_view name, std::string_view value) {
+    if (name == "s") {
+        std::uint64_t style = 0;
+        if (ParseIndex(value, UINT32_MAX, style)) cell_.style = static_cast<std::uint32_t>(style);
+    } else if (name == "t") {
+        if (value == "s") {
+            cell_.type = XlsxCellType::Shared;
+        } else if (value == "inlineStr") {
+            cell_.type = XlsxCellType::Inline;
+        } else if (value == "str") {
+            cell_.type = XlsxCellType::Formula;
+        } else if (value == "b") {
+            cell_.type = XlsxCellType::Boolean;
+        } else if (value == "e") {
+            cell_.type = XlsxCellType::Error;
+        } else if (value == "d") {
+            cell_.type = XlsxCellType::Date;
         }
     }
+}
+
+void XlsxSheetReader::PlaceCell(const std::string_view* reference) {
     if (row_ < 0) row_ = 0;  // a cell before any <row>
     if (reference != nullptr) {
-        if (!ParseCellReference(reference, cell_.row, cell_.column)) {
-            throw WorkbookError(std::string("单元格位置无效：") + reference);
+        if (!ParseCellReference(*reference, cell_.row, cell_.column)) {
+            throw WorkbookError("单元格位置无效：" + std::string(*reference));
         }
         // A row without r is placed by its first cell's reference.
         row_ = cell_.row;
@@ -135,6 +133,42 @@ void XlsxSheetReader::StartCell(const char** attributes) {
         cell_.column = nextColumn_;
     }
     nextColumn_ = cell_.column + 1;
+}
+
+void XlsxSheetReader::StartCell(const char** attributes) {
+    OpenCell();
+    std::string_view reference;
+    bool hasReference = false;
+    for (const char** a = attributes; a[0] != nullptr; a += 2) {
+        const std::string_view name = LocalName(a[0]);
+        if (name == "r") {
+            reference = a[1];
+            hasReference = true;
+        } else {
+            CellAttribute(name, a[1]);
+        }
+    }
+    PlaceCell(hasReference ? &reference : nullptr);
+}
+
+void XlsxSheetReader::PlainCell(const PlainCellTag& tag, std::string_view value) {
+    if (!inSheetData_ || inCell_) return XmlHandler::PlainCell(tag, value);
+    OpenCell();
+    const std::string_view* reference = nullptr;
+    for (int i = 0; i < tag.count; ++i) {
+        const PlainCellTag::Attribute& attribute = tag.attributes[i];
+        if (attribute.name == 'r') {
+            reference = &attribute.value;
+        } else {
+            CellAttribute(std::string_view(&attribute.name, 1), attribute.value);
+        }
+    }
+    PlaceCell(reference);
+    // What <v>, its text, </v> and </c> do.
+    StartValue();
+    batch_.values.append(value);
+    EndCell();
+    inCell_ = false;
 }
 
 void XlsxSheetReader::EndElement(std::string_view name) {

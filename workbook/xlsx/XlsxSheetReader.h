@@ -31,12 +31,19 @@ public:
     void StartElement(std::string_view name, const char** attributes) override;
     void EndElement(std::string_view name) override;
     void Text(std::string_view text) override;
+    void PlainCell(const PlainCellTag& tag, std::string_view value) override;
 
     // After the part: hands over the last cells and waits until all are shown.
     void Finish();
 
 private:
     void StartCell(const char** attributes);
+    // A cell's start in three steps, for <c> and for a plain cell alike:
+    // reset, each attribute but r in document order, then the position
+    // (`reference` null when there is no r).
+    void OpenCell();
+    void CellAttribute(std::string_view localName, std::string_view value);
+    void PlaceCell(const std::string_view* reference);
     void StartValue();
     void EndCell();
     void Push(const XlsxRawCell& cell);

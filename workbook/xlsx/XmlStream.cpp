@@ -66,6 +66,25 @@ std::string_view LocalName(const char* qualified) {
     return std::string_view(local, static_cast<std::size_t>(end - local));
 }
 
+void XmlHandler::PlainCell(const PlainCellTag& tag, std::string_view value) {
+    // Names and values NUL-ended, as expat gives them.
+    std::string texts[3];
+    const char* attributes[7] = {};
+    const char* const names[] = {"r", "s", "t"};
+    for (int i = 0; i < tag.count; ++i) {
+        const PlainCellTag::Attribute& attribute = tag.attributes[i];
+        texts[i].assign(attribute.value);
+        attributes[2 * i] = names[attribute.name == 'r' ? 0 : attribute.name == 's' ? 1 : 2];
+        attributes[2 * i + 1] = texts[i].c_str();
+    }
+    const char* none[] = {nullptr};
+    StartElement("c", attributes);
+    StartElement("v", none);
+    if (!value.empty()) Text(value);
+    EndElement("v");
+    EndElement("c");
+}
+
 const char* FindAttribute(const char** attributes, std::string_view localName) {
     for (; attributes[0] != nullptr; attributes += 2) {
         if (LocalName(attributes[0]) == localName) return attributes[1];

@@ -22,6 +22,19 @@ struct XML_ParserStruct;
 
 namespace lanxi::workbook {
 
+// A <c> element in the form nearly every worksheet cell takes:
+// <c r=".." s=".." t=".."><v>value</v></c>, without a prefix, each
+// attribute at most once and in any order, values of plain ASCII without
+// references or line ends (so as written, no normalisation applies).
+struct PlainCellTag {
+    struct Attribute {
+        char name;  // 'r', 's' or 't'
+        std::string_view value;
+    };
+    Attribute attributes[3];
+    int count = 0;
+};
+
 class XmlHandler {
 public:
     virtual ~XmlHandler() = default;
@@ -29,6 +42,11 @@ public:
     virtual void StartElement(std::string_view name, const char** attributes) = 0;
     virtual void EndElement(std::string_view name) = 0;
     virtual void Text(std::string_view) {}
+    // A whole plain cell at once, from a reader that recognises the form
+    // (SheetDataScanner). Must have the effect of the events it stands for,
+    // which is what this default gives: <c>, <v>, the value's text when it
+    // is not empty, </v>, </c>.
+    virtual void PlainCell(const PlainCellTag& tag, std::string_view value);
 };
 
 // The local name of a qualified name: "x:row" -> "row".
