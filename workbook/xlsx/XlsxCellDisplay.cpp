@@ -1,7 +1,6 @@
 #include "XlsxCellDisplay.h"
 
 #include <charconv>
-#include <cstring>
 
 #include "IsoDate.h"
 #include "OoxmlText.h"
@@ -17,6 +16,10 @@
 namespace lanxi::workbook {
 
 namespace {
+
+bool IsXmlSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 // Whether General shows `text` as it is: an integer of at most 11 digits,
 // written without a leading zero ("-0" shows as "0").
@@ -88,12 +91,8 @@ void XlsxCellDisplay::Show(const XlsxRawCell& cell, std::string_view value) {
         }
         case XlsxCellType::Number: {
             std::string_view text = value;
-            while (!text.empty() && std::strchr(" \t\r\n", text.front()) != nullptr) {
-                text.remove_prefix(1);
-            }
-            while (!text.empty() && std::strchr(" \t\r\n", text.back()) != nullptr) {
-                text.remove_suffix(1);
-            }
+            while (!text.empty() && IsXmlSpace(text.front())) text.remove_prefix(1);
+            while (!text.empty() && IsXmlSpace(text.back())) text.remove_suffix(1);
             if (!text.empty() && text.front() == '+') text.remove_prefix(1);
             if (text.empty()) return ShowWithoutValue(cell);  // <v/>
             // Most numbers of a sheet: its text is what General shows.
