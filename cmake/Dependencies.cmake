@@ -5,6 +5,8 @@ find_package(ICU 72 REQUIRED COMPONENTS uc i18n data)
 find_package(ZLIB REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
+# Inflating worksheets: ISA-L's inflate is about three times zlib's speed.
+pkg_check_modules(ISAL REQUIRED IMPORTED_TARGET libisal)
 pkg_check_modules(EXPAT REQUIRED IMPORTED_TARGET expat)
 pkg_check_modules(GSF REQUIRED IMPORTED_TARGET libgsf-1)
 # Decrypting workbooks: libcrypto is in the process already through libzip.

@@ -7,7 +7,7 @@ PACKAGES=(
   # build
   g++ cmake ninja-build pkg-config git
   # engine
-  libicu-dev libzip-dev libexpat1-dev libgsf-1-dev libssl-dev
+  libicu-dev libzip-dev libisal-dev libexpat1-dev libgsf-1-dev libssl-dev
   # windows
   qt6-base-dev qt6-translations-l10n fonts-wqy-microhei
   # tests, and the formatting and shell script checks before them

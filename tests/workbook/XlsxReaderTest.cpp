@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <xlsxwriter.h>
+#include <zlib.h>
 
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -227,6 +229,40 @@ std::string Truncated() {
     return whole.substr(0, whole.size() / 2);
 }
 
+// A package whose sheet part is given as raw deflate data, inflated size and
+// CRC-32, each of which may be wrong.
+enum class SheetDamage { Garbage, CutShort, WrongChecksum, WrongSize };
+
+std::string DamagedSheet(SheetDamage damage) {
+    const std::string sheet = std::string("<worksheet xmlns=\"") + testing::kMainNs +
+                              "\"><sheetData><row><c><v>1</v></c></row></sheetData></worksheet>";
+    std::string deflated = ZipBuilder::Deflate(sheet);
+    auto crc = static_cast<std::uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(sheet.data()), static_cast<uInt>(sheet.size())));
+    std::uint64_t size = sheet.size();
+    switch (damage) {
+        case SheetDamage::Garbage:
+            deflated = "\x07" + deflated;  // a block of the reserved type
+            break;
+        case SheetDamage::CutShort:
+            deflated.resize(deflated.size() / 2);
+            break;
+        case SheetDamage::WrongChecksum:
+            crc ^= 1;
+            break;
+        case SheetDamage::WrongSize:
+            ++size;
+            break;
+    }
+    ZipBuilder zip;
+    zip.Add("_rels/.rels", RelsXml({{"rId1", "officeDocument", "xl/workbook.xml"}}));
+    zip.Add("xl/_rels/workbook.xml.rels",
+            RelsXml({{"rId1", "worksheet", "worksheets/sheet1.xml"}}));
+    zip.Add("xl/workbook.xml", "<workbook><sheets><sheet r:id=\"rId1\"/></sheets></workbook>");
+    zip.AddRaw("xl/worksheets/sheet1.xml", deflated, size, crc);
+    return zip.Bytes();
+}
+
 std::string WithoutSheetPart() {
     ZipBuilder zip;
     zip.Add("_rels/.rels", RelsXml({{"rId1", "officeDocument", "xl/workbook.xml"}}));
@@ -248,6 +284,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"NotAWorkbook", "just some text\r\n", "不是 Excel 工作簿"},
         BadCase{"EmptyFile", "", "文件为空"},
         BadCase{"TruncatedArchive", Truncated(), "文件已损坏或不完整"},
+        BadCase{"SheetDataGarbled", DamagedSheet(SheetDamage::Garbage), "工作表解压失败"},
+        BadCase{"SheetDataCutShort", DamagedSheet(SheetDamage::CutShort), "工作表解压失败"},
+        BadCase{"SheetChecksumWrong", DamagedSheet(SheetDamage::WrongChecksum), "工作表解压失败"},
+        BadCase{"SheetSizeWrong", DamagedSheet(SheetDamage::WrongSize), "工作表解压失败"},
         BadCase{"ZipWithoutWorkbook", ZipBuilder().Add("a.txt", "x").Bytes(), "没有工作簿"},
         BadCase{"Xlsb", Xlsb(), ".xlsb"},
         BadCase{"TwoEntriesOfOneName",

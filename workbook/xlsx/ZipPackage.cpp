@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "RawPartInflater.h"
 #include "workbook/sheet/Limits.h"
 #include "workbook/sheet/WorkbookError.h"
 
@@ -121,8 +122,18 @@ void ZipPackage::Stream(const std::string& part, std::uint64_t limit, const std:
                         PartSink& sink) const {
     const zip_int64_t index = zip_name_locate(archive_, part.c_str(), ZIP_FL_NOCASE);
     if (index < 0) throw WorkbookError("工作簿缺少" + what + "（" + part + "）");
-    std::unique_ptr<zip_file_t, FileCloser> file(
-        zip_fopen_index(archive_, static_cast<zip_uint64_t>(index), 0));
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    constexpr zip_uint64_t kFacts = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC |
+                                    ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD;
+    // Plain deflate is inflated here, faster than libzip would; anything
+    // else (stored, other methods, encrypted) libzip reads and reports.
+    const bool deflated =
+        zip_stat_index(archive_, static_cast<zip_uint64_t>(index), 0, &stat) == 0 &&
+        (stat.valid & kFacts) == kFacts && stat.comp_method == ZIP_CM_DEFLATE &&
+        stat.encryption_method == ZIP_EM_NONE && stat.comp_size > 0;
+    std::unique_ptr<zip_file_t, FileCloser> file(zip_fopen_index(
+        archive_, static_cast<zip_uint64_t>(index), deflated ? ZIP_FL_COMPRESSED : 0));
     if (!file) {
         const int code = zip_error_code_zip(zip_get_error(archive_));
         if (code == ZIP_ER_NOPASSWD || code == ZIP_ER_WRONGPASSWD) {
@@ -131,6 +142,7 @@ void ZipPackage::Stream(const std::string& part, std::uint64_t limit, const std:
         if (code == ZIP_ER_COMPNOTSUPP) throw WorkbookError(what + "使用了不支持的压缩方式");
         throw WorkbookError(what + "无法解压（文件已损坏）");
     }
+    if (deflated) return InflateRawPart(file.get(), {stat.size, stat.crc}, limit, what, sink);
     constexpr std::size_t kChunk = 256 * 1024;
     std::uint64_t total = 0;
     for (;;) {
