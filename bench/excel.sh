@@ -76,6 +76,6 @@ PY
   for kind in wall cpu; do
     awk -v kind="$kind" -v ours="$(mean "$OURS_NAME" "$kind")" -v other="$(mean xlsx2csv "$kind")" \
       -v floor="$(mean "unzip floor" "$kind")" \
-      'BEGIN { printf "%-4s xlsx2csv / ours: %.1fx (target >= 10x); ours / floor: %.1fx (target <= 3x)\n", kind, other / ours, ours / floor }'
+      'BEGIN { printf "%-4s xlsx2csv / ours: %.1fx (target >= 10x); ours / floor: %.1fx (target <= 1.5x)\n", kind, other / ours, ours / floor }'
   done
 } | tee "$OUT/excel.txt"

@@ -43,6 +43,8 @@ PY
 {
   echo "== $(stat -c %s "$WORK/sheet1.xml") bytes of sheet XML, best of $RUNS"
   for parser in expat scanner; do "$PROGRAM" "$WORK/sheet1.xml" "$parser" "$RUNS"; done
+  # The showing thread's share: the same cells through their number formats.
+  "$PROGRAM" "$WORK/sheet1.xml" show "$RUNS"
   for sheet in huge-text huge-inline huge-attribute; do
     echo "== $sheet.xml, $(stat -c %s "$WORK/$sheet.xml") bytes (held in memory too)"
     for parser in expat scanner; do "$PROGRAM" "$WORK/$sheet.xml" "$parser" 1; done
