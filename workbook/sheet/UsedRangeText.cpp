@@ -94,11 +94,12 @@ bool UsedRangeText::Place(std::uint32_t row, std::uint32_t column, std::uint64_t
     fieldBytes_ += fieldSize;
     // Checked before anything is laid out: neither a far cell (gigabytes of
     // tabs) nor a long text may grow the buffer past the limit.
-    CheckLimit();
+    const std::uint64_t projected = ProjectedSize();
+    if (projected > textLimit_) throw WorkbookError(LimitReason(textLimit_));
     if (scattered_) return false;
     // The text laid out so far, with this cell, never passes the size of the
     // whole range's: with that much room, nothing below reallocates.
-    RoomFor(text_, ProjectedSize(), textLimit_);
+    if (text_.capacity() < projected) RoomFor(text_, projected, textLimit_);
 
     if (cellCount_ == 1) {
         base_ = column;
@@ -112,6 +113,8 @@ bool UsedRangeText::Place(std::uint32_t row, std::uint32_t column, std::uint64_t
         // A row starting left of the first cell cannot be laid out yet: it
         // is laid out again at the end.
         if (column > base_) text_.append(column - base_, '\t');
+    } else if (column == column_ + 1) {
+        text_.push_back('\t');  // the next cell of the row, as most are
     } else {
         text_.append(column - column_, '\t');
     }
