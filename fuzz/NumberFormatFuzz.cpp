@@ -1,7 +1,10 @@
 // Fuzz target over format codes and values. Input: 8 bytes of a double, one
 // byte of flags, then the format code (cells of text use the code's bytes
 // as their text too). Every code must parse or fall back to General, and
-// every display must stay within a bound set by the code's length.
+// every display must stay within a bound set by the code's length. A code
+// that is a number's text must give the digits its double gives
+// (DecimalDigits::FromText).
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -9,12 +12,14 @@
 #include <string>
 #include <string_view>
 
+#include "workbook/numfmt/DecimalDigits.h"
 #include "workbook/numfmt/NumberFormat.h"
 
 namespace {
 
 using lanxi::workbook::CellKind;
 using lanxi::workbook::CellValue;
+using lanxi::workbook::DecimalDigits;
 using lanxi::workbook::NumberFormat;
 
 void Check(bool condition) {
@@ -52,6 +57,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     text.text = std::string(code.substr(0, flags >> 1));
     const std::string shownText = format.Display(text, date1904);
     Check(shownText.size() <= 3 * 512 + 24 * code.size() + text.text.size() * (code.size() + 1));
+
+    // Digits read off a number's text must be those of the double it reads as.
+    double written = 0;
+    const auto [end, error] = std::from_chars(code.data(), code.data() + code.size(), written);
+    DecimalDigits digits;
+    if (error == std::errc() && end == code.data() + code.size() &&
+        DecimalDigits::FromText(code, digits)) {
+        const DecimalDigits exact = DecimalDigits::Of(std::fabs(written));
+        Check(digits.Count() == exact.Count() && digits.Point() == exact.Point());
+        for (int i = 0; i < digits.Count(); ++i) Check(digits.At(i) == exact.At(i));
+    }
 
     const NumberFormat builtIn = NumberFormat::BuiltIn(flags);
     Check(builtIn.Display(number, date1904).size() <= 512);

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <random>
 #include <string>
@@ -64,6 +65,81 @@ TEST(DecimalDigits, MatchRoundingTheExactValue) {
         ASSERT_EQ(gotDigits, digits) << text;
         ASSERT_EQ(got.Point(), exponent + 1) << text;
     }
+}
+
+std::string DigitsOf(const DecimalDigits& digits) {
+    std::string text;
+    for (int i = 0; i < digits.Count(); ++i) text += digits.At(i);
+    return text + " point " + std::to_string(digits.Point());
+}
+
+// Reading the digits off the text a number was written as must give what
+// working them out of the double gives, near rounding midpoints and carries
+// too; and it must take most texts, or it spares nothing.
+TEST(DecimalDigits, FromTextAgreesWithTheDouble) {
+    std::vector<std::string> texts = {"1000000000000005",
+                                      "1000000000000015",
+                                      "1234567890123465",
+                                      "0.30000000000000004",
+                                      "9.999999999999999",
+                                      "99999999999999.95",
+                                      "999999999999999.5",
+                                      "68188.25999999999",
+                                      "11834.28571428571",
+                                      "2.675",
+                                      "-0",
+                                      "0.000",
+                                      ".5",
+                                      "5.",
+                                      "007.50",
+                                      "-0.000123",
+                                      "123456789012345678",
+                                      "12345678901234567000",
+                                      "1e5",
+                                      "1.2.3",
+                                      "",
+                                      "-",
+                                      "."};
+    std::mt19937_64 random(20261217);
+    char buffer[64];
+    for (int i = 0; i < 20000; ++i) {
+        const double any = std::bit_cast<double>(random() >> 1);
+        const double money = static_cast<double>(random() % 10000000000) / 100;
+        const double ratio = static_cast<double>(random() % 1000000) / 7;
+        for (const double value : {any, money, ratio, -ratio}) {
+            if (!std::isfinite(value)) continue;
+            texts.emplace_back(
+                buffer,
+                std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed).ptr);
+            for (int precision : {15, 16, 17}) {
+                std::snprintf(buffer, sizeof buffer, "%.*g", precision, value);
+                texts.emplace_back(buffer);
+            }
+        }
+        // Any digits at any place: 1 to 19 of them, the point anywhere.
+        std::string digits = std::to_string(random() % 10000000000000000000ull);
+        digits.resize(1 + random() % digits.size());
+        const int at = static_cast<int>(random() % (digits.size() + 1));
+        texts.push_back((random() % 2 ? "-" : "") + digits.substr(0, at) + "." + digits.substr(at));
+        texts.push_back("0.000" + digits);
+    }
+    std::size_t taken = 0, plain = 0;
+    for (const std::string& text : texts) {
+        double value = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        const bool number = error == std::errc() && end == text.data() + text.size();
+        DecimalDigits digits;
+        const bool took = DecimalDigits::FromText(text, digits);
+        if (!number) {
+            EXPECT_FALSE(took) << text;
+            continue;
+        }
+        if (text.find_first_of("eE") == std::string::npos && text.size() <= 40) ++plain;
+        if (!took) continue;
+        ++taken;
+        ASSERT_EQ(DigitsOf(digits), DigitsOf(DecimalDigits::Of(std::fabs(value)))) << text;
+    }
+    EXPECT_GT(taken, plain * 3 / 4);
 }
 
 struct Case {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <limits>
 
 namespace lanxi::workbook {
@@ -59,6 +60,65 @@ DecimalDigits DecimalDigits::Of(double value) {
     result.RoundAt(kPrecision);
     result.TrimTrailingZeros();
     return result;
+}
+
+bool DecimalDigits::FromText(std::string_view text, DecimalDigits& digits) {
+    constexpr std::size_t kLongest = 40;  // keeps the value far from subnormals
+    if (text.empty() || text.size() > kLongest) return false;
+    const auto isDigit = [](char c) { return static_cast<unsigned char>(c - '0') <= 9; };
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    if (*p == '-') ++p;
+    const char* integer = p;
+    while (p < end && isDigit(*p)) ++p;
+    const char* const integerEnd = p;
+    const char* fraction = p;
+    if (p < end && *p == '.') {
+        fraction = ++p;
+        while (p < end && isDigit(*p)) ++p;
+    }
+    const char* const fractionEnd = p;
+    if (p != end || (integer == integerEnd && fraction == fractionEnd)) return false;
+
+    // The significant digits, leading and trailing zeros left out.
+    while (integer < integerEnd && *integer == '0') ++integer;
+    int point = static_cast<int>(integerEnd - integer);
+    if (point == 0) {
+        while (fraction < fractionEnd && *fraction == '0') {
+            ++fraction;
+            --point;
+        }
+    }
+    char significant[kLongest];
+    const auto integerLength = static_cast<std::size_t>(integerEnd - integer);
+    const auto fractionLength = static_cast<std::size_t>(fractionEnd - fraction);
+    std::memcpy(significant, integer, integerLength);
+    std::memcpy(significant + integerLength, fraction, fractionLength);
+    int count = static_cast<int>(integerLength + fractionLength);
+    while (count > 0 && significant[count - 1] == '0') --count;
+
+    DecimalDigits result;
+    if (count == 0) {
+        digits = result;  // zero
+        return true;
+    }
+    if (count > kPrecision + 2) return false;
+    if (count > kPrecision) {
+        // The 16th and 17th digits, in units of the 17th (none is a 0). The
+        // double lies within 11.1 such units of the text (half its spacing
+        // is at most 2^-53 of it): it rounds to 15 digits as the text does
+        // unless the text is that near a midpoint (50).
+        const int beyond = (significant[kPrecision] - '0') * 10 +
+                           (count > kPrecision + 1 ? significant[kPrecision + 1] - '0' : 0);
+        if (beyond >= 36 && beyond <= 64) return false;
+    }
+    result.count_ = std::min(count, kPrecision + 1);
+    result.point_ = point;
+    std::copy(significant, significant + result.count_, result.digits_);
+    result.RoundAt(kPrecision);
+    result.TrimTrailingZeros();
+    digits = result;
+    return true;
 }
 
 void DecimalDigits::TrimTrailingZeros() {

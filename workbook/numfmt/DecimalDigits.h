@@ -3,6 +3,8 @@
 // 2.67499999...) is 2.675 and rounds to 2.68 as users expect.
 #pragma once
 
+#include <string_view>
+
 namespace lanxi::workbook {
 
 class DecimalDigits {
@@ -11,6 +13,24 @@ public:
 
     // `value` must be finite and not negative.
     static DecimalDigits Of(double value);
+
+    // What Of gives for the magnitude of the double nearest to `text`, read
+    // from the text alone where it can be: a plain decimal ("-12.50",
+    // "0.000123": a sign, digits, a point; no exponent; at most 40 bytes)
+    // of at most 15 significant digits, or of 16 or 17 whose digits past the
+    // 15th keep clear of a rounding midpoint. Of rounds the double's exact
+    // value to 15 digits, and the double lies within about 11 units of the
+    // 17th digit of any text that reads as it; so the text rounds alike
+    // unless its 16th and 17th digits are 36 to 64. False otherwise.
+    static bool FromText(std::string_view text, DecimalDigits& digits);
+
+    // Of(magnitude), or FromText(written) when that tells: `written` is the
+    // text `magnitude` was read from (its sign aside), or empty.
+    static DecimalDigits Of(double magnitude, std::string_view written) {
+        DecimalDigits digits;
+        if (!written.empty() && FromText(written, digits)) return digits;
+        return Of(magnitude);
+    }
 
     bool IsZero() const { return count_ == 0; }
 

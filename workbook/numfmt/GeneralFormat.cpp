@@ -46,8 +46,8 @@ void AppendScientific(DecimalDigits digits, std::string& out) {
 
 }  // namespace
 
-void AppendGeneral(double value, std::string& out) {
-    DecimalDigits digits = DecimalDigits::Of(std::fabs(value));
+void AppendGeneral(double value, std::string& out, std::string_view written) {
+    DecimalDigits digits = DecimalDigits::Of(std::fabs(value), written);
     if (digits.IsZero()) {
         out += '0';
         return;

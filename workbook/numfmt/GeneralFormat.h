@@ -8,10 +8,13 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace lanxi::workbook {
 
 // `value` must be finite. -0 shows as 0.
-void AppendGeneral(double value, std::string& out);
+// `written`, when not empty, is the text `value` was read from
+// (DecimalDigits::Of).
+void AppendGeneral(double value, std::string& out, std::string_view written = {});
 
 }  // namespace lanxi::workbook

@@ -100,16 +100,16 @@ void AppendLiteralSection(const NumberFormat::Parsed& format, const FormatSectio
     }
 }
 
-void AppendNumber(const NumberFormat::Parsed* format, double value, bool date1904,
-                  std::string& out) {
+void AppendNumber(const NumberFormat::Parsed* format, double value, std::string_view written,
+                  bool date1904, std::string& out) {
     if (!std::isfinite(value)) {
         out += kNotANumber;
         return;
     }
-    if (format == nullptr) return AppendGeneral(value, out);
+    if (format == nullptr) return AppendGeneral(value, out, written);
     // A format that is only a text section (@"元") leaves numbers General.
     if (format->sections.size() == 1 && format->sections[0].kind == SectionKind::Text) {
-        return AppendGeneral(value, out);
+        return AppendGeneral(value, out, written);
     }
     const Choice choice = ChooseSection(*format, value);
     if (choice.section == nullptr) {
@@ -118,7 +118,7 @@ void AppendNumber(const NumberFormat::Parsed* format, double value, bool date190
         if (choice.unshown)
             out += kNotShown;
         else
-            AppendGeneral(value, out);
+            AppendGeneral(value, out, written);
         return;
     }
     const FormatSection& section = *choice.section;
@@ -143,7 +143,7 @@ void AppendNumber(const NumberFormat::Parsed* format, double value, bool date190
         case SectionKind::Number:
         case SectionKind::Scientific:
         case SectionKind::Fraction:
-            AppendNumberSection(*format, section, magnitude, out);
+            AppendNumberSection(*format, section, magnitude, out, written);
             break;
         default:
             AppendLiteralSection(*format, section, magnitude, nullptr, out);
@@ -186,10 +186,15 @@ NumberFormat NumberFormat::BuiltIn(int id) {
     return NumberFormat(BuiltInFormatCode(id));
 }
 
+void NumberFormat::AppendNumber(double value, std::string_view written, bool date1904,
+                                std::string& out) const {
+    lanxi::workbook::AppendNumber(parsed_.get(), value, written, date1904, out);
+}
+
 void NumberFormat::Append(const CellValue& cell, bool date1904, std::string& out) const {
     switch (cell.kind) {
         case CellKind::Number:
-            AppendNumber(parsed_.get(), cell.number, date1904, out);
+            lanxi::workbook::AppendNumber(parsed_.get(), cell.number, {}, date1904, out);
             return;
         case CellKind::Boolean:
             out += cell.boolean ? "TRUE" : "FALSE";

@@ -61,6 +61,10 @@ public:
     // Appends the cell's displayed text (UTF-8) to `out`. `date1904` picks the
     // workbook's date system.
     void Append(const CellValue& cell, bool date1904, std::string& out) const;
+    // The same for a number read from `written` (as std::from_chars reads
+    // it), whose digits then need not be worked out of the double.
+    void AppendNumber(double value, std::string_view written, bool date1904,
+                      std::string& out) const;
 
     // A text cell's displayed text, as Append gives it for CellKind::Text.
     void AppendText(std::string_view text, std::string& out) const;

@@ -65,8 +65,8 @@ std::string_view ExponentText(int exponent, char (&buffer)[kIntegerTextSize]) {
 }
 
 void AppendDecimal(const NumberFormat::Parsed& format, const FormatSection& section,
-                   double magnitude, std::string& out) {
-    DecimalDigits digits = DecimalDigits::Of(magnitude);
+                   double magnitude, std::string_view written, std::string& out) {
+    DecimalDigits digits = DecimalDigits::Of(magnitude, written);
     digits.Shift(section.powerOfTen);
     int exponent = 0;
     if (section.kind == SectionKind::Scientific && !digits.IsZero()) {
@@ -287,10 +287,10 @@ bool AppendFixedText(const NumberFormat::Parsed& format, const FormatToken& toke
 }
 
 void AppendNumberSection(const NumberFormat::Parsed& format, const FormatSection& section,
-                         double magnitude, std::string& out) {
+                         double magnitude, std::string& out, std::string_view written) {
     if (section.kind == SectionKind::Fraction)
         return AppendFraction(format, section, magnitude, out);
-    AppendDecimal(format, section, magnitude, out);
+    AppendDecimal(format, section, magnitude, written, out);
 }
 
 }  // namespace lanxi::workbook

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "FormatCode.h"
 
@@ -14,8 +15,10 @@ bool AppendFixedText(const NumberFormat::Parsed& format, const FormatToken& toke
                      std::string& out);
 
 // Number, Scientific and Fraction sections. `magnitude` is finite, >= 0.
+// `written`, when not empty, is the text the number was read from
+// (DecimalDigits::Of).
 void AppendNumberSection(const NumberFormat::Parsed& format, const FormatSection& section,
-                         double magnitude, std::string& out);
+                         double magnitude, std::string& out, std::string_view written = {});
 
 // Date sections. Returns false, writing nothing, when the value is no date.
 bool AppendDateSection(const NumberFormat::Parsed& format, const FormatSection& section,

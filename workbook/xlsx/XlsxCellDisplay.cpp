@@ -99,14 +99,13 @@ void XlsxCellDisplay::Show(const XlsxRawCell& cell, std::string_view value) {
             if (format.IsGeneral() && IsShortInteger(text)) {
                 return out_.AddField(cell.row, cell.column, text);
             }
-            CellValue number;
-            number.kind = CellKind::Number;
+            double number = 0;
             const auto [end, error] =
-                std::from_chars(text.data(), text.data() + text.size(), number.number);
+                std::from_chars(text.data(), text.data() + text.size(), number);
             if (error != std::errc() || end != text.data() + text.size()) {
                 throw WorkbookError("单元格的数值无效：" + std::string(value.substr(0, 20)));
             }
-            format.Append(number, date1904_, display_);
+            format.AppendNumber(number, text, date1904_, display_);
             break;
         }
     }
