@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "workbook/numfmt/DecimalDigits.h"
+#include "workbook/numfmt/FormatCode.h"
 #include "workbook/numfmt/NumberFormat.h"
 
 namespace lanxi::workbook {
@@ -153,6 +154,39 @@ CellValue Number(double value) {
     cell.kind = CellKind::Number;
     cell.number = value;
     return cell;
+}
+
+// Codes of placeholders alone are written without walking their tokens;
+// the same code with a literal "|" after the first section's placeholders
+// is walked. Both must show every value alike, but for the "|": carries,
+// grouping, padding, huge and tiny numbers.
+TEST(NumberFormat, PlainPlaceholdersShowAsTheTokenWalkDoes) {
+    const char* codes[] = {
+        "0",    "0.00",   "#,##0", "#,##0.00",     "#,##0.000",   "00000",       "#,##0.",
+        "#.00", "###0.0", "#,###", "0.0000000000", "#,#00,000.0", "#,##0.00;-0", "0.00;[Red]0.00"};
+    std::vector<double> values = {
+        0,    0.5,     -0.5,  9.995,    99999.995, 1234567.891, -1234.5, 1e15,
+        1e20, 1.5e300, 1e-10, 0.004999, 2.675,     999.9999,    1000,    123456789012345678.0};
+    std::mt19937_64 random(20261217);
+    for (int i = 0; i < 2000; ++i) {
+        values.push_back(static_cast<double>(random() % 10000000000) / 1000 - 5000000);
+        const double any = std::bit_cast<double>(random());
+        if (std::isfinite(any)) values.push_back(any);
+    }
+    for (const std::string code : codes) {
+        const std::size_t first = std::min(code.find(';'), code.size());
+        const std::string walked = code.substr(0, first) + "\"|\"" + code.substr(first);
+        ASSERT_TRUE(ParseFormatCode(code)->sections[0].plainFixed) << code;
+        ASSERT_FALSE(ParseFormatCode(walked)->sections[0].plainFixed) << walked;
+        const NumberFormat plain(code), walk(walked);
+        for (const double value : values) {
+            // Negative numbers go to the second section, when there is one.
+            const bool firstSection = value >= 0 || first == code.size();
+            ASSERT_EQ(plain.Display(Number(value)) + (firstSection ? "|" : ""),
+                      walk.Display(Number(value)))
+                << code << " on " << value;
+        }
+    }
 }
 
 CellValue Text(const char* text) {

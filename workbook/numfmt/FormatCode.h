@@ -97,6 +97,13 @@ struct FormatSection {
     NumeralStyle numerals = NumeralStyle::Ascii;  // [DBNum1] [DBNum2] [DBNum3]
     int subSecondDigits = 0;
     FractionLayout fraction;
+    // Placeholders alone, as in "0.00" and "#,##0.00": # before 0 in the
+    // whole part, 0 after the point, no scaling, ASCII digits. Such a
+    // section is written without walking its tokens; `plainZeros` is the
+    // whole part's 0 placeholders, `plainPoint` whether it has a point.
+    bool plainFixed = false;
+    int plainZeros = 0;
+    bool plainPoint = false;
 
     bool HasCondition() const { return comparison != Comparison::None; }
     bool Matches(double value) const;

@@ -637,6 +637,37 @@ bool FormatSection::LeavesTheRestSigned() const {
            operand >= 0;
 }
 
+namespace {
+
+void MarkPlainFixed(FormatSection& section) {
+    if (section.kind != SectionKind::Number || section.powerOfTen != 0 ||
+        section.numerals != NumeralStyle::Ascii || section.integerDigits == 0) {
+        return;
+    }
+    int zeros = 0;
+    bool point = false;
+    for (const FormatToken& token : section.tokens) {
+        if (token.kind == TokenKind::DecimalPoint && !point) {
+            point = true;
+        } else if (token.kind != TokenKind::Digit) {
+            return;
+        } else if (point) {
+            if (token.part != DigitPart::Fraction || token.symbol != '0') return;
+        } else if (token.part != DigitPart::Integer) {
+            return;
+        } else if (token.symbol == '0') {
+            ++zeros;
+        } else if (token.symbol != '#' || zeros > 0) {
+            return;
+        }
+    }
+    section.plainFixed = true;
+    section.plainZeros = zeros;
+    section.plainPoint = point;
+}
+
+}  // namespace
+
 std::shared_ptr<const NumberFormat::Parsed> ParseFormatCode(std::string_view code) {
     if (code.empty() || (code.size() == 7 && StartsWithNoCase(code, 0, "general"))) return nullptr;
     auto parsed = std::make_shared<NumberFormat::Parsed>();
@@ -647,6 +678,7 @@ std::shared_ptr<const NumberFormat::Parsed> ParseFormatCode(std::string_view cod
         SectionParser parser(parsed->literals, parsed->sections.back());
         if (!parser.Read(code, at)) return nullptr;
         parser.Classify();
+        MarkPlainFixed(parsed->sections.back());
         if (at >= code.size()) break;
         ++at;  // the ';'
     }

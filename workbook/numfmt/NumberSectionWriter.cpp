@@ -1,6 +1,7 @@
 // Numbers through placeholders: 0 shows a digit or zero, ? a digit or a
 // space, # a digit or nothing. Digits fill placeholders from the point
 // outwards; the leftmost integer placeholder takes any digits left over.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -64,6 +65,24 @@ std::string_view ExponentText(int exponent, char (&buffer)[kIntegerTextSize]) {
     return std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer));
 }
 
+// A section of placeholders alone (FormatSection::plainFixed), as the token
+// walk below writes it: the whole part's digits, padded with zeros to its 0
+// placeholders and grouped by three when the code asks, then the point and
+// the fraction's digits.
+void AppendPlainFixed(const FormatSection& section, const DecimalDigits& digits, std::string& out) {
+    const int integerLength = digits.Point() > 0 ? digits.Point() : 0;
+    const int width = std::max(integerLength, section.plainZeros);
+    const int padding = width - integerLength;
+    for (int k = 0; k < width; ++k) {
+        out += k < padding ? '0' : digits.At(k - padding);
+        const int position = width - 1 - k;
+        if (section.grouping && position > 0 && position % 3 == 0) out += ',';
+    }
+    if (!section.plainPoint) return;
+    out += '.';
+    for (int i = 0; i < section.fractionDigits; ++i) out += digits.At(digits.Point() + i);
+}
+
 void AppendDecimal(const NumberFormat::Parsed& format, const FormatSection& section,
                    double magnitude, std::string_view written, std::string& out) {
     DecimalDigits digits = DecimalDigits::Of(magnitude, written);
@@ -83,6 +102,7 @@ void AppendDecimal(const NumberFormat::Parsed& format, const FormatSection& sect
         }
     } else {
         digits.RoundToDecimals(section.fractionDigits);
+        if (section.plainFixed) return AppendPlainFixed(section, digits, out);
     }
 
     char integerBuffer[kIntegerTextSize];
