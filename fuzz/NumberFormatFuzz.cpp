@@ -3,7 +3,9 @@
 // as their text too). Every code must parse or fall back to General, and
 // every display must stay within a bound set by the code's length. A code
 // that is a number's text must give the digits its double gives
-// (DecimalDigits::FromText).
+// (DecimalDigits::FromText), and a section of placeholders alone must show
+// what walking its tokens shows.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -13,6 +15,7 @@
 #include <string_view>
 
 #include "workbook/numfmt/DecimalDigits.h"
+#include "workbook/numfmt/FormatCode.h"
 #include "workbook/numfmt/NumberFormat.h"
 
 namespace {
@@ -57,6 +60,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     text.text = std::string(code.substr(0, flags >> 1));
     const std::string shownText = format.Display(text, date1904);
     Check(shownText.size() <= 3 * 512 + 24 * code.size() + text.text.size() * (code.size() + 1));
+
+    // A first section of placeholders alone is written without walking its
+    // tokens: it must show what the walk shows (a literal after it forces
+    // the walk; negative numbers may go to another section, so only others).
+    const auto parsed = lanxi::workbook::ParseFormatCode(code);
+    if (parsed && parsed->sections[0].plainFixed && std::isfinite(value) && value >= 0) {
+        const std::size_t first = std::min(code.find(';'), code.size());
+        const std::string walked =
+            std::string(code.substr(0, first)) + "\"|\"" + std::string(code.substr(first));
+        Check(shown + "|" == NumberFormat(walked).Display(number, date1904));
+    }
 
     // Digits read off a number's text must be those of the double it reads as.
     double written = 0;
