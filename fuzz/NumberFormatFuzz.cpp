@@ -5,7 +5,6 @@
 // that is a number's text must give the digits its double gives
 // (DecimalDigits::FromText), and a section of placeholders alone must show
 // what walking its tokens shows.
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -61,15 +60,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string shownText = format.Display(text, date1904);
     Check(shownText.size() <= 3 * 512 + 24 * code.size() + text.text.size() * (code.size() + 1));
 
-    // A first section of placeholders alone is written without walking its
-    // tokens: it must show what the walk shows (a literal after it forces
-    // the walk; negative numbers may go to another section, so only others).
+    // A section of placeholders alone is written without walking its tokens:
+    // it must show what the walk shows (a literal after it forces the walk).
+    // Codes of 0 # , . alone: no condition picks another section, no tag
+    // replaces the code, no quote or backslash takes the literal in.
     const auto parsed = lanxi::workbook::ParseFormatCode(code);
-    if (parsed && parsed->sections[0].plainFixed && std::isfinite(value) && value >= 0) {
-        const std::size_t first = std::min(code.find(';'), code.size());
-        const std::string walked =
-            std::string(code.substr(0, first)) + "\"|\"" + std::string(code.substr(first));
-        Check(shown + "|" == NumberFormat(walked).Display(number, date1904));
+    if (parsed && parsed->sections[0].plainFixed &&
+        code.find_first_not_of("0#,.") == std::string_view::npos && std::isfinite(value)) {
+        Check(shown + "|" == NumberFormat(std::string(code) + "\"|\"").Display(number, date1904));
     }
 
     // Digits read off a number's text must be those of the double it reads as.
