@@ -15,6 +15,12 @@ namespace lanxi::workbook {
 // is at most `limit`. It doubles, as a string does, until doubling would
 // pass half the limit; then it goes to the limit at once. Untouched
 // capacity costs address space, not memory.
-void RoomFor(std::string& text, std::uint64_t needed, std::uint64_t limit);
+// RoomFor's growing, for when `text` has less room than `needed`.
+void GrowFor(std::string& text, std::uint64_t needed, std::uint64_t limit);
+
+// Called for every cell laid out: the check is inline, the growing not.
+inline void RoomFor(std::string& text, std::uint64_t needed, std::uint64_t limit) {
+    if (text.capacity() < needed) GrowFor(text, needed, limit);
+}
 
 }  // namespace lanxi::workbook

@@ -54,8 +54,10 @@ std::uint64_t UsedRangeText::ProjectedSize() const {
     return fieldBytes_ + rows * (columns - 1 + 2);
 }
 
-void UsedRangeText::CheckLimit() const {
-    if (ProjectedSize() > textLimit_) throw WorkbookError(LimitReason(textLimit_));
+std::uint64_t UsedRangeText::CheckLimit() const {
+    const std::uint64_t size = ProjectedSize();
+    if (size > textLimit_) throw WorkbookError(LimitReason(textLimit_));
+    return size;
 }
 
 void UsedRangeText::Add(std::uint32_t row, std::uint32_t column, std::string_view utf8) {
@@ -94,12 +96,11 @@ bool UsedRangeText::Place(std::uint32_t row, std::uint32_t column, std::uint64_t
     fieldBytes_ += fieldSize;
     // Checked before anything is laid out: neither a far cell (gigabytes of
     // tabs) nor a long text may grow the buffer past the limit.
-    const std::uint64_t projected = ProjectedSize();
-    if (projected > textLimit_) throw WorkbookError(LimitReason(textLimit_));
+    const std::uint64_t projected = CheckLimit();
     if (scattered_) return false;
     // The text laid out so far, with this cell, never passes the size of the
     // whole range's: with that much room, nothing below reallocates.
-    if (text_.capacity() < projected) RoomFor(text_, projected, textLimit_);
+    RoomFor(text_, projected, textLimit_);
 
     if (cellCount_ == 1) {
         base_ = column;

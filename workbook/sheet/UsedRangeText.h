@@ -97,7 +97,8 @@ private:
     std::uint32_t FirstRow() const;
     std::uint32_t LastRow() const;
     std::uint64_t ProjectedSize() const;
-    void CheckLimit() const;
+    // The range's text size; throws past the text limit.
+    std::uint64_t CheckLimit() const;
 
     std::uint64_t textLimit_;
     std::uint64_t cellLimit_;

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "InflatedBytes.h"
 #include "RawPartInflater.h"
 #include "workbook/sheet/Limits.h"
 #include "workbook/sheet/WorkbookError.h"
@@ -144,15 +145,12 @@ void ZipPackage::Stream(const std::string& part, std::uint64_t limit, const std:
     }
     if (deflated) return InflateRawPart(file.get(), {stat.size, stat.crc}, limit, what, sink);
     constexpr std::size_t kChunk = 256 * 1024;
-    std::uint64_t total = 0;
+    InflatedBytes inflated(limit, what);
     for (;;) {
         const zip_int64_t got = zip_fread(file.get(), sink.Space(kChunk), kChunk);
-        if (got < 0) throw WorkbookError(what + "解压失败（文件已损坏或不完整）");
+        if (got < 0) throw inflated.Damaged();
         if (got == 0) break;
-        total += static_cast<std::uint64_t>(got);
-        if (total > limit) {
-            throw WorkbookError(what + "解压后超过 " + std::to_string(limit / kMiB) + " MiB 上限");
-        }
+        inflated.Add(static_cast<std::size_t>(got));
         sink.Filled(static_cast<std::size_t>(got));
     }
 }
