@@ -447,6 +447,8 @@ void TForm1::OpenFolderClick() {
 }
 
 void TForm1::ShowWorkProgress() {
+    // The item count and memo lines wait for a repaint; a long file has none.
+    FlushPending();
     const WorkControl& control = work_.Control();
     const std::uint64_t done = control.Done();
     const std::uint64_t total = control.Total();
