@@ -245,6 +245,7 @@ int Run(MeasuringApplication& app, const std::string& workDir, long files,
     const double cpu = ProcessCpuMs();
     const double wall = WallMs();
     form.RunPickedFiles(paths);
+    form.WaitUntilIdle();
     const double wallMs = WallMs() - wall;
     const double cpuMs = ProcessCpuMs() - cpu;
 
@@ -281,6 +282,7 @@ int Walk(MeasuringApplication& app, const std::string& workDir, const std::strin
     const double wall = WallMs();
     lanxi::ui::Dialogs::NextDirectory(tree);
     form.SpeedButton3Click();
+    form.WaitUntilIdle();
     const double wallMs = WallMs() - wall;
     const double cpuMs = ProcessCpuMs() - cpu;
 

@@ -2,9 +2,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "base/IoError.h"
+#include "base/WorkControl.h"
 
 namespace lanxi {
 
@@ -21,9 +23,13 @@ TextReader::TextReader(int fd, WholeFile file, std::size_t bufferSize)
       origin_(0),
       buffer_(new char[bufferSize < 2 ? 2 : bufferSize]),
       capacity_(bufferSize < 2 ? 2 : bufferSize),
+      size_(file.size),
       left_(file.size) {}
 
 TextReader::Piece TextReader::Next() {
+    // A piece is a fraction of a second's work at most: the window's Stop
+    // and its progress line are served here.
+    PollWork(size_ == UINT64_MAX ? read_ : std::min(read_, size_), size_ == UINT64_MAX ? 0 : size_);
     char* buf = buffer_.get();
     if (lookahead_) {
         buf[0] = buf[filled_ - 1];
@@ -50,6 +56,7 @@ TextReader::Piece TextReader::Next() {
             break;
         }
         filled_ += static_cast<std::size_t>(got);
+        read_ += static_cast<std::uint64_t>(got);
         if (left_ != UINT64_MAX) left_ -= static_cast<std::uint64_t>(got);
     }
     if (ended_) return {buf, filled_, false};

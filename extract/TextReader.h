@@ -60,7 +60,9 @@ private:
     std::size_t filled_ = 0;  // bytes held, from the front of the buffer
     bool lookahead_ = false;  // the last byte held was handed out as a lookahead
     bool ended_ = false;
+    std::uint64_t size_ = UINT64_MAX;  // the whole file's, when known
     std::uint64_t left_ = UINT64_MAX;  // bytes still to read, when the size is known
+    std::uint64_t read_ = 0;
 };
 
 // Feeds `scanner` (an extractor) every piece, until the file ends or the

@@ -11,6 +11,7 @@
 #include "base/InputFile.h"
 #include "base/IoError.h"
 #include "base/TextEncoding.h"
+#include "base/WorkControl.h"
 
 namespace lanxi {
 namespace {
@@ -95,6 +96,7 @@ void JoinedInputs::Reserve(std::size_t wanted) {
 
 bool JoinedInputs::Append(int fd) {
     for (;;) {
+        PollWork();
         if (capacity_ == size_) Reserve(capacity_ + capacity_ / 2 + kReadPiece);
         char* into = bytes_.get() + size_;
         const ssize_t got = ::read(fd, into, std::min(kReadPiece, capacity_ - size_));

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "base/WorkControl.h"
+
 namespace lanxi {
 
 // Told the percentage of the whole merge done (1..100), each time it grows,
@@ -19,7 +21,9 @@ public:
 
     // Begins the stage that ends at `endPercent` of the whole and counts
     // `total` units (at least one is assumed).
+    // Both are also where a stop asked for in the window ends the merge.
     void Stage(int endPercent, std::uint64_t total) {
+        PollWork();
         Reach(stageEnd_);
         stageStart_ = stageEnd_;
         stageEnd_ = endPercent;
@@ -28,6 +32,7 @@ public:
 
     // `done` units of the current stage are done.
     void Advance(std::uint64_t done) {
+        PollWork();
         if (done > total_) done = total_;
         Reach(stageStart_ + static_cast<int>((stageEnd_ - stageStart_) * done / total_));
     }

@@ -74,6 +74,7 @@ struct Finished {
     bool ready = false;
     std::vector<HeldCall> calls;
     std::string failure;
+    std::int64_t items = 0;
     // The file's result, not yet in place: results are put in place in the
     // list's order, so that two files with one result name end as one at a
     // time would leave them.
@@ -135,6 +136,7 @@ void RunFilesInParallel(const std::vector<std::string>& files, WorkState& state,
                     Finished& slot = slots[static_cast<std::size_t>(index % ahead)];
                     slot.calls = std::move(held.calls);
                     slot.failure = std::move(failure);
+                    slot.items = own.deliveredItems;
                     slot.result = std::move(result);
                     slot.printed = std::move(printed.bytes);
                     slot.ready = true;
@@ -196,6 +198,9 @@ void RunFilesInParallel(const std::vector<std::string>& files, WorkState& state,
             if (!outcome.failure.empty()) {
                 ++summary.failed;
                 view.MarkFileFailed(index, outcome.failure);
+            } else {
+                summary.items += outcome.items;
+                view.MarkFileDone(index, outcome.items);
             }
             if (outcome.result) outcome.result->MoveTo(batch);
             if (batch.Due()) putInPlace();

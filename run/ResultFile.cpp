@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "DurableBatch.h"
 #include "OutputPath.h"
 #include "RunView.h"
@@ -48,6 +50,9 @@ namespace lanxi {
 
 void DeliverResult(WorkState& state, RunView& view, const ResultList* items, std::string_view text,
                    const FileIdentity& input) {
+    state.deliveredItems =
+        items != nullptr ? static_cast<std::int64_t>(items->size())
+                         : static_cast<std::int64_t>(std::count(text.begin(), text.end(), '\n'));
     if (state.resultStream != nullptr) {
         if (items != nullptr) {
             state.resultStream->Put(items->ToText("\n"));

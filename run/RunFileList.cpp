@@ -8,14 +8,30 @@
 #include "ParallelRun.h"
 #include "StatusTexts.h"
 #include "base/WholeNumber.h"
+#include "base/WorkControl.h"
 #include "run/ScanInterval.h"
 
 namespace lanxi {
 
+namespace {
+
+std::string FailedFiles(std::int32_t failed) {
+    return failed > 0 ? "（" + std::to_string(failed) + " 个文件失败）" : std::string();
+}
+
+}  // namespace
+
 std::string RunDoneMessage(std::int32_t failed) {
-    std::string message = texts::kRunDone;
-    if (failed > 0) message += "（" + std::to_string(failed) + " 个文件失败）";
-    return message;
+    return texts::kRunDone + FailedFiles(failed);
+}
+
+std::string RunDoneMessage(const RunSummary& summary) {
+    if (summary.stoppedAfter) {
+        return texts::RunStoppedMessage(*summary.stoppedAfter, summary.files) +
+               FailedFiles(summary.failed);
+    }
+    return texts::kRunDone + ("共 " + std::to_string(summary.items) + " 项") +
+           FailedFiles(summary.failed);
 }
 
 namespace {
@@ -25,7 +41,7 @@ RunSummary EndRun(WorkState& state, RunView& view, const RunSummary& summary) {
     view.SetBusyCursor(false);
     view.SetProgressPosition(0);
     view.SetPanel(Panel::ItemCount, "");
-    view.SetPanel(Panel::Message, RunDoneMessage(summary.failed));
+    view.SetPanel(Panel::Message, RunDoneMessage(summary));
     return summary;
 }
 
@@ -33,9 +49,14 @@ RunSummary EndRun(WorkState& state, RunView& view, const RunSummary& summary) {
 
 std::string RunOneStep(const FileStep& step, WorkState& state, RunView& view) {
     std::string failure;
+    state.deliveredItems = 0;
     try {
         if (!step) throw std::runtime_error("此模式尚不可用");
         step(state, view);
+    } catch (const WorkStopped&) {
+        state.resultList.Clear();
+        state.workbookText.clear();
+        throw;
     } catch (const std::bad_alloc&) {
         failure = "内存不足";
     } catch (const std::exception& error) {
@@ -89,19 +110,29 @@ RunSummary RunFileList(const std::vector<std::string>& files, WorkState& state, 
         }
     };
 
-    for (state.fileIndex = 0; state.fileIndex < n; ++state.fileIndex) {
-        const std::int32_t index = state.fileIndex;
-        state.currentFile = files[static_cast<std::size_t>(index)];
-        view.SetPanel(Panel::FileNumber, std::to_string(index + 1));
-        view.SetProgressPosition(index + 1);
-        const std::string failure = RunOneStep(steps.For(view.CurrentMode()), state, view);
-        if (!failure.empty()) {
-            ++summary.failed;
-            view.MarkFileFailed(index, failure);
+    std::int32_t processed = 0;
+    try {
+        for (state.fileIndex = 0; state.fileIndex < n; ++state.fileIndex) {
+            const std::int32_t index = state.fileIndex;
+            state.currentFile = files[static_cast<std::size_t>(index)];
+            view.SetPanel(Panel::FileNumber, std::to_string(index + 1));
+            view.SetProgressPosition(index + 1);
+            const std::string failure = RunOneStep(steps.For(view.CurrentMode()), state, view);
+            ++processed;
+            if (!failure.empty()) {
+                ++summary.failed;
+                view.MarkFileFailed(index, failure);
+            } else {
+                summary.items += state.deliveredItems;
+                view.MarkFileDone(index, state.deliveredItems);
+            }
+            const std::int32_t interval = ReadScanInterval(view.IntervalText());
+            if (interval > 0 || batch.Due()) putInPlace();
+            PollWork();
+            view.WaitWithMessages(interval);
         }
-        const std::int32_t interval = ReadScanInterval(view.IntervalText());
-        if (interval > 0 || batch.Due()) putInPlace();
-        view.WaitWithMessages(interval);
+    } catch (const WorkStopped&) {
+        summary.stoppedAfter = processed;
     }
     putInPlace();
     return EndRun(state, view, summary);

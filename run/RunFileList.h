@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,22 +17,32 @@ namespace lanxi {
 struct RunSummary {
     std::int32_t files = 0;
     std::int32_t failed = 0;
+    // The items of the results delivered (a sheet's text counts its lines).
+    std::int64_t items = 0;
+    // Set when the window's Stop ended the run: the files processed by then.
+    std::optional<std::int32_t> stoppedAfter;
 };
 
 // The final status message: "文件搜索提取保存完毕！", with the number of
 // failed files when there are any.
 std::string RunDoneMessage(std::int32_t failed);
+// The window's: the total of items too ("文件搜索提取保存完毕！共 M 项"), or
+// the stopped message when the run was stopped.
+std::string RunDoneMessage(const RunSummary& summary);
 
 // Runs `step` (which may be empty: the mode is not available) on
 // state.currentFile; returns the reason it failed, or nothing. The file's
-// items and workbook text are emptied either way.
+// items and workbook text are emptied either way. WorkStopped (the window's
+// Stop) passes through.
 std::string RunOneStep(const FileStep& step, WorkState& state, RunView& view);
 
 // `files` is read by index and its length fixed at the start, so a caller may
 // pass a list that it owns. Errors outside a file's step (the view failing)
-// propagate and skip the end steps. With steps.parallelFiles above 1 and an
-// interval that reads 0 when the run starts, the files are worked on by
-// several threads at once (see ParallelRun.h).
+// propagate and skip the end steps. A run stopped from the window
+// (WorkStopped, see base/WorkControl.h) ends at once: the file in progress
+// gets no result, those done keep theirs, and panel 6 says how far it came. With
+// steps.parallelFiles above 1 and an interval that reads 0 when the run starts, the files are
+// worked on by several threads at once (see ParallelRun.h).
 RunSummary RunFileList(const std::vector<std::string>& files, WorkState& state, RunView& view,
                        const RunSteps& steps);
 

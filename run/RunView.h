@@ -32,6 +32,10 @@ public:
     // The run's file `index` (0-based) failed for `reason`; the window puts
     // FailureMark(reason) at the end of its memo line.
     virtual void MarkFileFailed(std::int32_t index, const std::string& reason) = 0;
+    // The run's file `index` was done and its result holds `items` items (a
+    // sheet's text: its lines). The window puts ItemsMark(items) at the end
+    // of its memo line; a view may ignore it.
+    virtual void MarkFileDone(std::int32_t /*index*/, std::int64_t /*items*/) {}
     virtual void SetPanel(Panel panel, const std::string& text) = 0;
     virtual void SetProgressMaximum(std::int32_t maximum) = 0;
     virtual void SetProgressPosition(std::int32_t position) = 0;

@@ -1,6 +1,7 @@
 // The program's own texts that runs show (UTF-8).
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace lanxi::texts {
@@ -17,6 +18,17 @@ inline constexpr const char* kSpreadsheetUnavailable = "无法启动电子表格
 inline constexpr const char* kSearchingDirectory = "当前搜索目录: ";
 inline constexpr const char* kFoundDirectory = "找到下级目录: ";
 inline constexpr const char* kFoundFile = "找到文件: ";
+
+// What a done file's memo line gets appended: the items of its result.
+inline std::string ItemsMark(std::int64_t items) {
+    return "  [" + std::to_string(items) + " 项]";
+}
+
+// Panel 6 once a run was stopped: `done` of `total` files were processed.
+inline std::string RunStoppedMessage(std::int32_t done, std::int32_t total) {
+    return "已停止：已处理 " + std::to_string(done) + " 个文件，共 " + std::to_string(total) +
+           " 个";
+}
 
 // What a failed file's memo line gets appended.
 inline std::string FailureMark(const std::string& reason) {

@@ -22,6 +22,9 @@ struct WorkState {
     std::int32_t foundCount = 0;
     std::string currentFile;  // the file system's bytes
     std::int32_t fileIndex = 0;
+    // The items (a sheet's text: the lines) of the result the current file's
+    // step delivered last.
+    std::int64_t deliveredItems = 0;
     // The workbook step's receiving buffer (the hidden Memo2): the copied
     // sheet's bytes, saved as they are. Empty between files.
     std::string workbookText;

@@ -42,10 +42,19 @@ int RunApplication(int argc, char** argv) {
     // Owned by the main window, so that closing it never counts as the last
     // window closing while the main window is hidden in the tray.
     form->Form2 = new TForm2(form.get());
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        form->move(screen->availableGeometry().center() - form->rect().center());
-    }
+    // A window hidden in the tray is no window whose closing ends the
+    // program: the tray's exit must end it all the same.
+    QObject::connect(form.get(), &TForm1::Closed, &app, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen != nullptr) form->FitInto(screen->availableGeometry());
     form->show();
+    // Only a shown window knows its frame: place it again with it.
+    if (screen != nullptr) {
+        QMetaObject::invokeMethod(
+            form.get(), [&form, screen] { form->FitInto(screen->availableGeometry()); },
+            Qt::QueuedConnection);
+    }
     const int status = QApplication::exec();
     delete form->Form2;  // the last made goes first
     form->Form2 = nullptr;

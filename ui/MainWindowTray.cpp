@@ -102,4 +102,15 @@ void MainWindowTray::CheckTrayStillThere() {
     }
 }
 
+void MainWindowTray::ShowWork(const QString& text) {
+    icon_->SetHint(text);
+}
+
+void MainWindowTray::ShowWorkEnded(const QString& message) {
+    icon_->SetHint(ApplicationTitle());
+    if (hidden_) {
+        icon_->NativeIcon().showMessage(ApplicationTitle(), message, QSystemTrayIcon::Information);
+    }
+}
+
 }  // namespace lanxi::ui

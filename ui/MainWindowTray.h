@@ -39,6 +39,12 @@ public:
     // How often a hidden window checks that the notification area still exists.
     static constexpr int kTrayCheckMs = 1000;
 
+    // The hint shows the work in progress.
+    void ShowWork(const QString& text);
+    // The hint is the title again; a window hidden here is told how the
+    // work ended by a desktop notification.
+    void ShowWorkEnded(const QString& message);
+
 public slots:
     void N17Click();  // show the main window
     void N18Click();  // hide the main window into the notification area

@@ -6,7 +6,9 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QLabel>
+#include <QLocale>
 #include <QMimeData>
 #include <QScreen>
 #include <QSessionManager>
@@ -24,6 +26,7 @@
 #include "TrayMenu.h"
 #include "base/DirectoryExists.h"
 #include "base/WholeNumber.h"
+#include "base/WorkControl.h"
 #include "merge/MergeFiles.h"
 #include "merge/MergeStatusTexts.h"
 #include "run/DirectoryRun.h"
@@ -32,6 +35,7 @@
 #include "run/StatusTexts.h"
 #include "settings/IniFile.h"
 #include "settings/SettingsFile.h"
+#include "ui/components/DesktopOpener.h"
 #include "ui/components/Dialogs.h"
 #include "ui/components/SpeedButton.h"
 #include "ui/components/TSelectDirDlg.h"
@@ -47,24 +51,34 @@ constexpr int kEdit2MinWidth = 64;
 constexpr int kMinClientWidth = kClientWidth - 121 + kEdit2MinWidth;
 constexpr int kMinClientHeight = 220;
 
-// Panel 6 once the exit is confirmed while a run or walk works.
-constexpr const char* kClosing = "正在退出：当前文件保存后即关闭...";
+// Panel 6 once the exit is confirmed while work runs.
+constexpr const char* kClosing = "正在退出：正在停止当前工作...";
+constexpr const char* kExitQuestion = "确认退出澜析吗?";
+constexpr const char* kExitWhileWorking = "正在处理文件，确认退出澜析吗?";
+constexpr const char* kMergeStopped = "已停止：合并已取消，输出文件保持原样";
+// How often the window shows the progress inside the file in progress.
+constexpr int kProgressMs = 250;
 constexpr const char* kOneFolderAtATime = "一次只能拖入一个文件夹";
 
 struct ButtonSpec {
     const char* caption;
     const char* hint;
     const char* picture;
+    const char* keys;  // portable text of its shortcut
 };
 
 constexpr ButtonSpec kButtons[] = {
-    {"搜索文件", "搜索一个或多个文件中数据", ":/images/toolbar/search-files.png"},
-    {"搜素目录", "搜索目录下全部文件中数据", ":/images/toolbar/search-dir.png"},
-    {"存盘目录", "设定自动存盘文件目录", ":/images/toolbar/save-dir.png"},
-    {"合并文件", "自动合并多个文本文件并排序去重", ":/images/toolbar/merge.png"},
-    {"关于软件", "关于本软件", ":/images/toolbar/about.png"},
-    {"退出系统", "退出软件系统", ":/images/toolbar/exit.png"},
+    {"搜索文件", "搜索一个或多个文件中数据", ":/images/toolbar/search-files.png", "Ctrl+O"},
+    {"搜素目录", "搜索目录下全部文件中数据", ":/images/toolbar/search-dir.png", "Ctrl+D"},
+    {"存盘目录", "设定自动存盘文件目录", ":/images/toolbar/save-dir.png", "Ctrl+S"},
+    {"合并文件", "自动合并多个文本文件并排序去重", ":/images/toolbar/merge.png", "Ctrl+M"},
+    {"关于软件", "关于本软件", ":/images/toolbar/about.png", "F1"},
+    {"退出系统", "退出软件系统", ":/images/toolbar/exit.png", "Ctrl+Q"},
+    {"停止", "停止正在进行的处理", ":/images/toolbar/exit.png", "Esc"},
+    {"打开存盘目录", "在文件管理器中打开存盘文件目录", ":/images/toolbar/save-dir.png",
+     "Ctrl+Shift+O"},
 };
+constexpr int kButtonCount = static_cast<int>(std::size(kButtons));
 
 const char* const kExcelFilter = "Excel文件[*.xls;*.xlsx]|*.xlsx;*.xls|所有文件(*.*)|*.*";
 const char* const kTextFilter = "文本文件(*.txt)|*.txt|所有文件(*.*)|*.*";
@@ -113,18 +127,27 @@ void TForm1::BuildLayout() {
     coolBar->setObjectName(QStringLiteral("CoolBar1"));
     coolBar->setFixedHeight(30);
     coolBar->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    QToolButton** buttons[] = {&SpeedButton2, &SpeedButton3, &SpeedButton4,
-                               &SpeedButton1, &SpeedButton9, &SpeedButton10};
-    for (int i = 0; i < 6; ++i) {
+    QToolButton** buttons[] = {&SpeedButton2, &SpeedButton3,  &SpeedButton4, &SpeedButton1,
+                               &SpeedButton9, &SpeedButton10, &StopButton,   &OpenFolderButton};
+    static_assert(std::size(buttons) == kButtonCount);
+    int left = 2;
+    for (int i = 0; i < kButtonCount; ++i) {
         auto* button = new SpeedButton(coolBar);
         button->setText(QString::fromUtf8(kButtons[i].caption));
-        button->setToolTip(QString::fromUtf8(kButtons[i].hint));
+        const QKeySequence keys(QString::fromLatin1(kButtons[i].keys), QKeySequence::PortableText);
+        // The tooltip names the shortcut, so the keyboard can be learnt from the mouse.
+        button->setToolTip(QStringLiteral("%1 (%2)").arg(QString::fromUtf8(kButtons[i].hint),
+                                                         keys.toString(QKeySequence::NativeText)));
+        button->setShortcut(keys);
         button->setIcon(QIcon(QString::fromUtf8(kButtons[i].picture)));
         button->setIconSize(QSize(16, 16));
-        button->setFocusPolicy(Qt::NoFocus);
-        button->setGeometry(2 + i * 88, 2, 87, 23);
+        button->setFocusPolicy(Qt::TabFocus);
+        const int width = i == kButtonCount - 1 ? 111 : 87;
+        button->setGeometry(left, 2, width, 23);
+        left += width + 1;
         *buttons[i] = button;
     }
+    StopButton->setEnabled(false);
     outer->addWidget(coolBar);
 
     auto* panel1 = new QFrame(this);
@@ -213,6 +236,14 @@ void TForm1::BuildLayout() {
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
     connect(SpeedButton9, &QToolButton::clicked, this, [this] { N15Click(); });
     connect(SpeedButton10, &QToolButton::clicked, this, [this] { SpeedButton10Click(); });
+    connect(StopButton, &QToolButton::clicked, this, [this] { StopClick(); });
+    connect(OpenFolderButton, &QToolButton::clicked, this, [this] { OpenFolderClick(); });
+    for (QRadioButton* radio : {RadioButton1, RadioButton2, RadioButton3}) {
+        connect(radio, &QRadioButton::toggled, this, [this] { SettingsChanged(); });
+    }
+    connect(SpinEdit1->Editor(), &QLineEdit::textChanged, this, [this] { SettingsChanged(); });
+    progressTimer_.setInterval(kProgressMs);
+    connect(&progressTimer_, &QTimer::timeout, this, [this] { ShowWorkProgress(); });
 
     pauseTimer_.setSingleShot(true);
     pauseTimer_.setTimerType(Qt::PreciseTimer);
@@ -220,6 +251,15 @@ void TForm1::BuildLayout() {
     tray_ = new MainWindowTray(this);
     connect(tray_->PopupMenu1()->N21, &QAction::triggered, this, [this] { N15Click(); });
     connect(tray_->PopupMenu1()->N23, &QAction::triggered, this, [this] { N23Click(); });
+    // The menu keeps its own items in their order; the work's two go before the exit.
+    TrayMenu* menu = tray_->PopupMenu1();
+    stopAction_ = new QAction(QStringLiteral("停止(&T)"), menu);
+    stopAction_->setEnabled(false);
+    openFolderAction_ = new QAction(QStringLiteral("打开存盘目录(&O)"), menu);
+    menu->insertAction(menu->N22, stopAction_);
+    menu->insertAction(menu->N22, openFolderAction_);
+    connect(stopAction_, &QAction::triggered, this, [this] { StopClick(); });
+    connect(openFolderAction_, &QAction::triggered, this, [this] { OpenFolderClick(); });
 }
 
 void TForm1::resizeEvent(QResizeEvent* event) {
@@ -245,25 +285,27 @@ void TForm1::FormDestroy() {
     StoreSettings();
 }
 
+// The box's own close button (✕) answers as Esc does: no.
 bool TForm1::FormCloseQuery() {
-    return Dialogs::Confirm(this, QStringLiteral("确认"), QStringLiteral("确认退出澜析吗?")) !=
-           Answer::No;
+    const char* question = IsWorking() ? kExitWhileWorking : kExitQuestion;
+    return Dialogs::Confirm(this, QStringLiteral("确认"), QString::fromUtf8(question)) ==
+           Answer::Yes;
 }
 
-// Closing while a run or walk works stops it at its next file boundary (see
-// StopIfClosing); the window closes once the work has unwound.
+// Closing while work runs stops it; the window closes once it has ended.
 void TForm1::closeEvent(QCloseEvent* event) {
     if (!closing_ && !FormCloseQuery()) return event->ignore();
-    if (!IsWorking()) return event->accept();
+    if (!IsWorking()) {
+        event->accept();
+        emit Closed();
+        return;
+    }
     if (!closing_) {
         closing_ = true;
         StatusBar1->SetPanelText(6, QString::fromUtf8(kClosing));
+        work_.Stop();
     }
     event->ignore();
-}
-
-void TForm1::StopIfClosing() const {
-    if (closing_) throw ClosingRequested{};
 }
 
 void TForm1::CommitDataRequest(QSessionManager& manager) {
@@ -296,6 +338,7 @@ void TForm1::SetSaveDirectory(const std::string& directory) {
     saveDirectory_ = directory;
     Edit2->setText(DisplayText(directory));
     Edit2->setToolTip(Edit2->text());  // the box is narrow; a path seldom fits
+    SettingsChanged();
 }
 
 void TForm1::N2Click() {
@@ -323,28 +366,111 @@ bool TForm1::SaveDirectoryReady() {
     return false;
 }
 
-void TForm1::RunWorking(const std::function<void()>& work) {
+QueuedView::Settings TForm1::ViewSettings() const {
+    return {CurrentMode(), saveDirectory_, IntervalText()};
+}
+
+void TForm1::SettingsChanged() {
+    if (queued_) queued_->UpdateSettings(ViewSettings());
+}
+
+void TForm1::RunWorking(std::function<void(RunView&)> work, std::function<QString(bool)> ended) {
     BeginWork();
-    QString failure;
-    try {
-        work();
-    } catch (const ClosingRequested&) {
-        // The run's end steps are skipped: the window is going.
-        SetBusyCursor(false);
-    } catch (const std::exception& error) {
-        // Only the view itself can fail outside a file's step.
-        failure = QString::fromUtf8(error.what());
+    // The last work's view may still have calls on their way: it goes with
+    // the next work, after them.
+    queued_ = std::make_unique<QueuedView>(this, *this, work_.Control(), ViewSettings());
+    QueuedView* view = queued_.get();
+    work_.SetWake([view] { view->Wake(); });
+    progressTimer_.start();
+    work_.Start([view, work = std::move(work)] { work(*view); },
+                [this, ended = std::move(ended)](std::exception_ptr failure, bool stopped) {
+                    WorkEnded(failure, stopped, ended);
+                });
+}
+
+void TForm1::WorkEnded(std::exception_ptr failure, bool stopped,
+                       const std::function<QString(bool)>& ended) {
+    queued_->DeliverNow();
+    progressTimer_.stop();
+    if (progressShown_) {
+        StatusBar2->clearMessage();
+        progressShown_ = false;
     }
+    QString text;
+    if (failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception& error) {
+            // Only the view itself can fail outside a file's step.
+            text = QString::fromUtf8(error.what());
+        } catch (...) {
+            text = QStringLiteral("未知错误");
+        }
+    }
+    if (ended) text = ended(stopped);
+    // A run gives the cursor back at its end; a stopped one ends before that.
+    if (stopped) SetBusyCursor(false);
     EndWork();
-    if (!failure.isEmpty()) Dialogs::Error(this, failure);
-    if (closing_ && !IsWorking()) {
-        // Out of the command's handler first; the question was answered.
+    tray_->ShowWorkEnded(StatusBar1->PanelText(6));
+    if (!text.isEmpty()) Dialogs::Error(this, text);
+    if (closing_) {
+        // Out of this handler first; the question was answered.
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
     }
 }
 
+void TForm1::WaitUntilIdle() {
+    work_.WaitUntilIdle();
+}
+
+void TForm1::FitInto(const QRect& available) {
+    setMinimumSize(minimumSize().boundedTo(available.size()));
+    // The frame (title bar, borders) is the window manager's: leave it room.
+    const QSize frame = frameGeometry().size() - geometry().size();
+    const QSize room =
+        available.size() - (frame.isValid() && frame != QSize(0, 0) ? frame : QSize(8, 32));
+    resize(size().boundedTo(room).expandedTo(minimumSize()));
+    QRect placed = frameGeometry();
+    placed.moveCenter(available.center());
+    placed.moveLeft(std::max(placed.left(), available.left()));
+    placed.moveTop(std::max(placed.top(), available.top()));
+    move(placed.topLeft());
+}
+
+void TForm1::StopClick() {
+    work_.Stop();
+}
+
+void TForm1::OpenFolderClick() {
+    if (!SaveDirectoryReady()) return;
+    OpenAddress(QUrl::fromLocalFile(DisplayText(saveDirectory_)).toString());
+}
+
+void TForm1::ShowWorkProgress() {
+    // The item count and memo lines wait for a repaint; a long file has none.
+    FlushPending();
+    const WorkControl& control = work_.Control();
+    const std::uint64_t done = control.Done();
+    const std::uint64_t total = control.Total();
+    if (merging_) {
+        ProgressBar1->setRange(0, 100);
+        ProgressBar1->setValue(static_cast<int>(std::min<std::uint64_t>(done, 100)));
+        tray_->ShowWork(QStringLiteral("正在合并 %1%").arg(std::min<std::uint64_t>(done, 100)));
+        return;
+    }
+    tray_->ShowWork(
+        QStringLiteral("正在处理 %1/%2").arg(StatusBar1->PanelText(3), StatusBar1->PanelText(1)));
+    if (total == 0 || done > total) return;
+    const QLocale locale;
+    StatusBar2->showMessage(QStringLiteral("当前文件：已读 %1%（%2 / %3）")
+                                .arg(done * 100 / total)
+                                .arg(locale.formattedDataSize(static_cast<qint64>(done)),
+                                     locale.formattedDataSize(static_cast<qint64>(total))));
+    progressShown_ = true;
+}
+
 void TForm1::RunFiles(const std::vector<std::string>& files) {
-    RunWorking([&] { RunFileList(files, state_, *this, steps_); });
+    RunWorking([this, files](RunView& view) { RunFileList(files, state_, view, steps_); });
 }
 
 void TForm1::SpeedButton3Click() {
@@ -357,7 +483,15 @@ void TForm1::SpeedButton3Click() {
 }
 
 void TForm1::WalkDirectory(const std::string& directory) {
-    RunWorking([&] { DirectoryRun(state_, *this, steps_).Start(directory); });
+    RunWorking([this, directory](RunView& view) {
+        try {
+            DirectoryRun(state_, view, steps_).Start(directory);
+        } catch (const WorkStopped&) {
+            // Stopped during the walk, before its run: no file was processed.
+            view.SetPanel(Panel::Message, texts::RunStoppedMessage(0, 0));
+            throw;
+        }
+    });
 }
 void TForm1::SpeedButton1Click() {
     if (IsWorking()) return;
@@ -369,40 +503,46 @@ void TForm1::SpeedButton1Click() {
     for (const QString& path : inputs) files.push_back(PathBytes(path));
     const std::string output = PathBytes(chosen.front());
 
-    BeginWork();
     SetBusyCursor(true);
     SetPanel(Panel::Message, texts::kMergeWorking);
-    RepaintNow();
-    // The bar shows the merge's progress while it holds the thread, painted
-    // at once since no event is processed; then it is the run's again (a
+    // The bar shows the merge's progress; then it is the run's again (a
     // merge may be started during a run's pause).
     const int barMaximum = ProgressBar1->maximum();
     const int barValue = ProgressBar1->value();
-    MergeOptions options;
-    options.progress = [this](int percent) {
-        ProgressBar1->setRange(0, 100);
-        ProgressBar1->setValue(percent);
-        ProgressBar1->repaint();
-    };
-    QString failure;
-    try {
-        SetPanel(Panel::Message,
-                 texts::kMergeDone + std::to_string(MergeFiles(files, output, options)));
-    } catch (const MergeError& error) {
-        if (auto written = error.linesWritten()) {
-            SetPanel(Panel::Message, texts::kMergeDone + std::to_string(*written));
-        }
-        failure =
-            QStringLiteral("%1\n%2").arg(DisplayText(error.file()), DisplayText(error.what()));
-    } catch (const std::exception& error) {
-        failure = QString::fromUtf8(error.what());
-    }
-    ProgressBar1->setRange(0, barMaximum);
-    ProgressBar1->setValue(barValue);
-    // Unlike a failed run, a failed merge gives the cursor back too.
-    SetBusyCursor(false);
-    EndWork();
-    if (!failure.isEmpty()) Dialogs::Error(this, failure);
+    merging_ = true;
+    auto failure = std::make_shared<QString>();
+    auto lines = std::make_shared<std::optional<std::int64_t>>();
+    RunWorking(
+        [files, output, failure, lines](RunView&) {
+            MergeOptions options;
+            WorkControl* control = CurrentWorkControl();
+            options.progress = [control](int percent) {
+                if (control != nullptr)
+                    control->SetProgress(static_cast<std::uint64_t>(percent), 100);
+            };
+            try {
+                *lines = MergeFiles(files, output, options);
+            } catch (const MergeError& error) {
+                *lines = error.linesWritten();
+                *failure = QStringLiteral("%1\n%2").arg(DisplayText(error.file()),
+                                                        DisplayText(error.what()));
+            } catch (const std::exception& error) {
+                *failure = QString::fromUtf8(error.what());
+            }
+        },
+        [this, barMaximum, barValue, failure, lines](bool stopped) -> QString {
+            merging_ = false;
+            if (stopped) {
+                SetPanel(Panel::Message, kMergeStopped);
+            } else if (*lines) {
+                SetPanel(Panel::Message, texts::kMergeDone + std::to_string(**lines));
+            }
+            ProgressBar1->setRange(0, barMaximum);
+            ProgressBar1->setValue(barValue);
+            // Unlike a failed run, a failed merge gives the cursor back too.
+            SetBusyCursor(false);
+            return *failure;
+        });
 }
 
 void TForm1::N15Click() {
@@ -427,6 +567,8 @@ void TForm1::BeginWork() {
         SpeedButton2->setEnabled(false);
         SpeedButton3->setEnabled(false);
         SpeedButton1->setEnabled(false);
+        StopButton->setEnabled(true);
+        stopAction_->setEnabled(true);
         emit WorkingChanged(true);
     }
 }
@@ -436,6 +578,8 @@ void TForm1::EndWork() {
         SpeedButton2->setEnabled(true);
         SpeedButton3->setEnabled(true);
         SpeedButton1->setEnabled(true);
+        StopButton->setEnabled(false);
+        stopAction_->setEnabled(false);
         emit WorkingChanged(false);
     }
 }
@@ -508,12 +652,20 @@ void TForm1::FlushPending() {
 }
 
 void TForm1::MarkFileFailed(std::int32_t index, const std::string& reason) {
+    AppendToMemoLine(index, DisplayText(texts::FailureMark(reason)));
+}
+
+void TForm1::MarkFileDone(std::int32_t index, std::int64_t items) {
+    AppendToMemoLine(index, QString::fromStdString(texts::ItemsMark(items)));
+}
+
+void TForm1::AppendToMemoLine(std::int32_t index, const QString& text) {
     FlushPending();
     const QTextBlock block = Memo1->document()->findBlockByNumber(index);
     if (!block.isValid()) return;
     QTextCursor cursor(block);
     cursor.movePosition(QTextCursor::EndOfBlock);
-    cursor.insertText(DisplayText(texts::FailureMark(reason)));
+    cursor.insertText(text);
 }
 
 void TForm1::SetPanel(Panel panel, const std::string& text) {
@@ -569,7 +721,6 @@ void TForm1::WaitWithMessages(std::int32_t milliseconds) {
     clock.start();
     // Messages are handled at least once, whatever the length.
     QCoreApplication::processEvents(QEventLoop::AllEvents);
-    StopIfClosing();
     if (milliseconds < 0) return;
     // Sleep in the event loop until a message or the deadline arrives.
     while (clock.elapsed() <= milliseconds) {
@@ -577,8 +728,6 @@ void TForm1::WaitWithMessages(std::int32_t milliseconds) {
         pauseTimer_.start(static_cast<int>(std::max<qint64>(1, left)));
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         FlushPending();
-        if (closing_) pauseTimer_.stop();
-        StopIfClosing();
     }
     pauseTimer_.stop();
 }
@@ -630,7 +779,6 @@ void TForm1::ProcessMessages() {
         statusClock_.start();
     }
     QCoreApplication::processEvents(QEventLoop::AllEvents);
-    StopIfClosing();
 }
 
 void TForm1::ShowMessage(const std::string& text) {

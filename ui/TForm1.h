@@ -4,9 +4,11 @@
 // Commands that start a run, a walk or a merge are disabled while one works;
 // the save-directory command, the mode buttons, the interval box and the
 // exit question stay usable, since a run reads them anew for every file.
-// An exit confirmed while a run works ends it at the next file boundary (the
-// file in progress is saved whole, a pause ends at once), says so in the
-// status bar, and then closes the window.
+// The work runs on a thread of its own (WorkThread): the window answers all
+// the while, and 停止 (Esc, the tray menu) ends it within a fraction of a
+// second, inside a file too, leaving that file's old result as it was. An
+// exit confirmed while work runs stops it the same way and then closes the
+// window.
 #pragma once
 
 #include <QElapsedTimer>
@@ -20,13 +22,17 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QWidget>
+#include <exception>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "run/FileSteps.h"
 #include "run/RunView.h"
 #include "run/WorkState.h"
+#include "ui/QueuedView.h"
+#include "ui/WorkThread.h"
 #include "ui/components/FileDialog.h"
 #include "ui/components/PanelStatusBar.h"
 #include "ui/components/TSpinEdit.h"
@@ -53,6 +59,8 @@ public:
     void N15Click();            // About
     void SpeedButton10Click();  // exit: close through the exit question
     void N23Click() { SpeedButton10Click(); }
+    void StopClick();        // stop the run, walk or merge in progress
+    void OpenFolderClick();  // open the save directory in the file manager
     // The tray menu's handlers.
     void N17Click();  // show the window
     void N18Click();  // hide it into the notification area
@@ -73,6 +81,14 @@ public:
     bool DropUrls(const QList<QUrl>& urls);
 
     bool IsWorking() const { return working_ > 0; }
+    // Test seam: the steps the runs call.
+    RunSteps& StepsForTests() { return steps_; }
+    // Returns once the work in progress has ended and the window shows its
+    // end (tests; the run commands return at once, the work goes on).
+    void WaitUntilIdle();
+    // Keeps the window, and its smallest size, inside `available` (a
+    // screen's available area): at a large scale the layout may be larger.
+    void FitInto(const QRect& available);
 
     // The save directory as bytes; Edit2 shows it converted.
     void SetSaveDirectory(const std::string& directory);
@@ -81,6 +97,7 @@ public:
     void ClearMemos() override;
     void AppendMemoLine(const std::string& path) override;
     void MarkFileFailed(std::int32_t index, const std::string& reason) override;
+    void MarkFileDone(std::int32_t index, std::int64_t items) override;
     void SetPanel(Panel panel, const std::string& text) override;
     void SetProgressMaximum(std::int32_t maximum) override;
     void SetProgressPosition(std::int32_t position) override;
@@ -101,6 +118,8 @@ public:
     QToolButton* SpeedButton1;
     QToolButton* SpeedButton9;
     QToolButton* SpeedButton10;
+    QToolButton* StopButton;        // 停止
+    QToolButton* OpenFolderButton;  // 打开存盘目录
     QRadioButton* RadioButton1;
     QRadioButton* RadioButton2;
     QRadioButton* RadioButton3;
@@ -118,6 +137,10 @@ public:
 
 signals:
     void WorkingChanged(bool working);
+    // The exit was confirmed and the window closed: the program ends (also
+    // when the window was hidden in the tray, where its closing would not
+    // count as the last window's).
+    void Closed();
 
 protected:
     void closeEvent(QCloseEvent* event) override;  // FormCloseQuery
@@ -135,16 +158,20 @@ private:
     bool FormCloseQuery();
     // Shows the missing-directory message when the save directory is gone.
     bool SaveDirectoryReady();
-    // Runs `work` with the run commands disabled; an error that leaves it
-    // goes to the standard error box.
-    void RunWorking(const std::function<void()>& work);
+    // Runs `work` on the work thread with the run commands disabled, its
+    // view a QueuedView onto this window; an error that leaves it goes to
+    // the standard error box. `ended` runs on this thread after the work,
+    // told whether it was stopped; what it returns is shown in that box.
+    void RunWorking(std::function<void(RunView&)> work, std::function<QString(bool)> ended = {});
+    void WorkEnded(std::exception_ptr failure, bool stopped,
+                   const std::function<QString(bool)>& ended);
+    QueuedView::Settings ViewSettings() const;
+    void SettingsChanged();
+    void ShowWorkProgress();
+    void AppendToMemoLine(std::int32_t index, const QString& text);
+    void AddShortcut(QToolButton* button, const QKeySequence& keys);
     void RunFiles(const std::vector<std::string>& files);
     void WalkDirectory(const std::string& directory);
-    // Thrown out of a pause or a walk's message round once the exit has been
-    // confirmed: the file in progress is finished and saved by then, and the
-    // rest of the run is left undone.
-    struct ClosingRequested {};
-    void StopIfClosing() const;
     void BeginWork();
     void EndWork();
     void FlushPending();
@@ -168,6 +195,13 @@ private:
     int working_ = 0;
     bool closing_ = false;  // the exit was confirmed while work was running
     QTimer pauseTimer_;
+    WorkThread work_;
+    std::unique_ptr<QueuedView> queued_;
+    QTimer progressTimer_;
+    bool merging_ = false;
+    bool progressShown_ = false;
+    QAction* stopAction_ = nullptr;
+    QAction* openFolderAction_ = nullptr;
     QWidget* panel2_ = nullptr;
     MainWindowTray* tray_ = nullptr;
 };

@@ -80,7 +80,7 @@ TEST(DirectoryRun, NothingFoundStillRunsAndEmptiesTheList) {
     EXPECT_EQ(summary.files, 0);
     EXPECT_TRUE(state.foundFiles.empty());
     EXPECT_TRUE(seen.empty());
-    EXPECT_EQ(view.calls.back(), "panel6 文件搜索提取保存完毕！");
+    EXPECT_EQ(view.calls.back(), "panel6 文件搜索提取保存完毕！共 0 项");
 }
 
 TEST(DirectoryRun, ModeSwitchedDuringTheWalkSelectsByTheNewModeFromThenOn) {

@@ -61,7 +61,7 @@ TEST(RunFileList, UpdatesTheViewInOrder) {
                                    "idle",
                                    "pos 0",
                                    "panel5 ",
-                                   "panel6 文件搜索提取保存完毕！"}));
+                                   "panel6 文件搜索提取保存完毕！共 0 项"}));
 }
 
 TEST(RunFileList, FailedFileIsMarkedCountedAndLeaksNothing) {
@@ -76,7 +76,7 @@ TEST(RunFileList, FailedFileIsMarkedCountedAndLeaksNothing) {
               view.calls.end());
     // The failed file still gets its pause.
     EXPECT_EQ(std::count(view.calls.begin(), view.calls.end(), "wait 0"), 2);
-    EXPECT_EQ(view.calls.back(), "panel6 文件搜索提取保存完毕！（1 个文件失败）");
+    EXPECT_EQ(view.calls.back(), "panel6 文件搜索提取保存完毕！共 0 项（1 个文件失败）");
 }
 
 TEST(RunFileList, ModeAndIntervalAreReadAnewForEachFile) {
@@ -101,7 +101,7 @@ TEST(RunFileList, EmptyListEndsAtOnce) {
     RunFileList({}, state, view, fake.steps);
     EXPECT_TRUE(fake.seen.empty());
     EXPECT_EQ(std::count(view.calls.begin(), view.calls.end(), "panel1 0"), 1);
-    EXPECT_EQ(view.calls.back(), "panel6 文件搜索提取保存完毕！");
+    EXPECT_EQ(view.calls.back(), "panel6 文件搜索提取保存完毕！共 0 项");
 }
 
 TEST(RunFileList, MissingStepFailsTheFileOnly) {

@@ -23,21 +23,6 @@ using lanxi::ui::TForm1;
 
 namespace {
 
-// What panels 5 and 6 show in the pause after each file.
-struct PauseView {
-    QString foundCount;
-    QString message;
-};
-
-class RecordingForm : public TForm1 {
-public:
-    void WaitWithMessages(std::int32_t milliseconds) override {
-        TForm1::WaitWithMessages(milliseconds);
-        pauses.push_back({StatusBar1->PanelText(5), StatusBar1->PanelText(6)});
-    }
-    std::vector<PauseView> pauses;
-};
-
 void WriteBook(const std::string& path) {
     lxw_workbook* book = workbook_new(path.c_str());
     lxw_worksheet* sheet = workbook_add_worksheet(book, "名单");
@@ -72,20 +57,16 @@ private slots:
         WriteFile(damaged, std::string("PK\x03\x04") + " not really a workbook");
         WriteBook(book);
 
-        RecordingForm form;
+        TForm1 form;
         form.SetSaveDirectory(out.slash());
         QVERIFY(form.RadioButton1->isChecked());  // Excel mode is the default
         form.SpinEdit1->SetText("0");
         form.RunPickedFiles({damaged, book});
+        form.WaitUntilIdle();
 
         QCOMPARE(ReadFile(out / "book.txt"),
                  std::string("\xC3\xFB\xB3\xC6\tmail\r\nalpha\ta@example.com\r\nbeta\t42\r\n"));
         QVERIFY(!Exists(out / "broken.txt"));  // nothing written for the damaged file
-
-        QCOMPARE(form.pauses.size(), std::size_t{2});
-        QCOMPARE(form.pauses[1].foundCount, QStringLiteral("3"));
-        QCOMPARE(form.pauses[1].message,
-                 QStringLiteral("数据保存到：") + QString::fromStdString(out / "book.txt"));
 
         const QStringList lines = form.Memo1->toPlainText().split('\n');
         QCOMPARE(lines.size(), 2);
@@ -93,10 +74,10 @@ private slots:
         QVERIFY2(lines[0].startsWith(mark) && lines[0].endsWith(u']') &&
                      lines[0].size() > mark.size() + 1,
                  qPrintable(lines[0]));
-        QCOMPARE(lines[1], QString::fromStdString(book));
+        QCOMPARE(lines[1], QString::fromStdString(book) + QStringLiteral("  [3 项]"));
 
         QCOMPARE(form.StatusBar1->PanelText(6),
-                 QStringLiteral("文件搜索提取保存完毕！（1 个文件失败）"));
+                 QStringLiteral("文件搜索提取保存完毕！共 3 项（1 个文件失败）"));
         QCOMPARE(form.StatusBar1->PanelText(5), QString());
         QCOMPARE(form.StatusBar1->PanelText(3), QStringLiteral("2"));
         QCOMPARE(form.ProgressBar1->value(), 0);

@@ -2,13 +2,16 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 #include <QtTest>
 #include <filesystem>
 
 #include "WindowTestSetup.h"
+#include "base/WorkControl.h"
 #include "settings/SettingsFile.h"
 #include "tests/support/TestFiles.h"
 #include "ui/MainWindowTray.h"
@@ -16,6 +19,7 @@
 #include "ui/TrayMenu.h"
 #include "ui/components/Dialogs.h"
 #include "ui/components/SpeedButton.h"
+#include "ui/components/TantTaskbarIcon.h"
 
 using lanxi::testing::Exists;
 using lanxi::testing::ReadFile;
@@ -52,7 +56,7 @@ private slots:
         QCOMPARE(form.StatusBar1->PanelText(4), QStringLiteral("当前数量："));
         QCOMPARE(form.SpeedButton2->text(), QStringLiteral("搜索文件"));
         QCOMPARE(form.SpeedButton3->text(), QStringLiteral("搜素目录"));
-        QCOMPARE(form.SpeedButton10->toolTip(), QStringLiteral("退出软件系统"));
+        QCOMPARE(form.SpeedButton10->toolTip(), QStringLiteral("退出软件系统 (Ctrl+Q)"));
         QVERIFY(!form.Memo2->isVisible());
     }
 
@@ -89,6 +93,7 @@ private slots:
                             QString::fromStdString(in / "b.txt"),
                             QString::fromStdString(in / "c.log")});
         form.N2Click();
+        form.WaitUntilIdle();
         QCOMPARE(ReadFile(out / "a.txt"),
                  std::string("zhang@example.com\r\nli.ming@example.org\r\n"));
         QCOMPARE(ReadFile(out / "b.txt"), std::string());
@@ -96,12 +101,13 @@ private slots:
         QCOMPARE(form.StatusBar1->PanelText(1), QStringLiteral("3"));
         QCOMPARE(form.StatusBar1->PanelText(3), QStringLiteral("3"));
         QCOMPARE(form.StatusBar1->PanelText(5), QString());
-        QCOMPARE(form.StatusBar1->PanelText(6), QStringLiteral("文件搜索提取保存完毕！"));
+        QCOMPARE(form.StatusBar1->PanelText(6), QStringLiteral("文件搜索提取保存完毕！共 3 项"));
         QCOMPARE(form.ProgressBar1->value(), 0);
         QCOMPARE(form.ProgressBar1->maximum(), 3);
-        QCOMPARE(form.Memo1->toPlainText(), QString::fromStdString(in / "a.txt") + '\n' +
-                                                QString::fromStdString(in / "b.txt") + '\n' +
-                                                QString::fromStdString(in / "c.log"));
+        QCOMPARE(form.Memo1->toPlainText(),
+                 QString::fromStdString(in / "a.txt") + QStringLiteral("  [2 项]\n") +
+                     QString::fromStdString(in / "b.txt") + QStringLiteral("  [0 项]\n") +
+                     QString::fromStdString(in / "c.log") + QStringLiteral("  [1 项]"));
         QVERIFY(QGuiApplication::overrideCursor() == nullptr);
         QVERIFY(form.SpeedButton2->isEnabled());
     }
@@ -112,6 +118,7 @@ private slots:
             form.SetSaveDirectory(directory);
             Dialogs::NextFiles({QStringLiteral("/etc/hostname")});
             form.N2Click();
+            form.WaitUntilIdle();
             QCOMPARE(Dialogs::TakeShownTexts(),
                      QStringList{QStringLiteral("存盘文件目录不存在，请重新选择")});
             QCOMPARE(form.Memo1->toPlainText(), QString());
@@ -129,15 +136,16 @@ private slots:
         Dialogs::NextFiles(
             {QString::fromStdString(in / "gone.txt"), QString::fromStdString(in / "ok.txt")});
         form.N2Click();
+        form.WaitUntilIdle();
         const QStringList lines = form.Memo1->toPlainText().split('\n');
         QCOMPARE(lines.size(), 2);
         QVERIFY2(lines[0].startsWith(QString::fromStdString(in / "gone.txt") +
                                      QStringLiteral("  [失败：")),
                  qPrintable(lines[0]));
-        QCOMPARE(lines[1], QString::fromStdString(in / "ok.txt"));
+        QCOMPARE(lines[1], QString::fromStdString(in / "ok.txt") + QStringLiteral("  [1 项]"));
         QCOMPARE(ReadFile(out / "ok.txt"), std::string("13812345678\r\n"));
         QCOMPARE(form.StatusBar1->PanelText(6),
-                 QStringLiteral("文件搜索提取保存完毕！（1 个文件失败）"));
+                 QStringLiteral("文件搜索提取保存完毕！共 1 项（1 个文件失败）"));
         QVERIFY(Dialogs::TakeShownTexts().isEmpty());  // no box for a failed file
     }
 
@@ -168,6 +176,7 @@ private slots:
         Dialogs::NextFiles(
             {QString::fromStdString(in / "one.txt"), QString::fromStdString(in / "two.txt")});
         form.N2Click();
+        form.WaitUntilIdle();
         QVERIFY(checked);
         QCOMPARE(ReadFile(out1 / "one.txt"), std::string("wang@example.net\r\n"));
         QVERIFY(!Exists(out1 / "two.txt"));
@@ -195,7 +204,7 @@ private slots:
             bool closes;
         };
         for (const Case& c :
-             {Case{Answer::No, false}, Case{Answer::Yes, true}, Case{Answer::Closed, true}}) {
+             {Case{Answer::No, false}, Case{Answer::Yes, true}, Case{Answer::Closed, false}}) {
             TForm1 form;
             form.show();
             Dialogs::NextAnswer(c.answer);
@@ -229,7 +238,8 @@ private slots:
         const QList<QUrl> urls{QUrl::fromLocalFile(QString::fromStdString(in / "drop.txt")),
                                QUrl::fromLocalFile(QString::fromStdString(in.path()))};
         QVERIFY(form.DropUrls(urls));
-        QTRY_COMPARE(form.StatusBar1->PanelText(6), QStringLiteral("文件搜索提取保存完毕！"));
+        QTRY_COMPARE(form.StatusBar1->PanelText(6),
+                     QStringLiteral("文件搜索提取保存完毕！共 1 项"));
         QCOMPARE(ReadFile(out / "drop.txt"), std::string("drop@example.org\r\n"));
         QCOMPARE(form.StatusBar1->PanelText(1), QStringLiteral("1"));  // the folder is left out
 
@@ -251,9 +261,11 @@ private slots:
         form.RadioButton2->setChecked(true);
         form.SpinEdit1->SetText("0");
         QVERIFY(form.DropUrls({QUrl::fromLocalFile(QString::fromStdString(tree.path()))}));
-        QTRY_COMPARE(form.StatusBar1->PanelText(6), QStringLiteral("文件搜索提取保存完毕！"));
+        QTRY_COMPARE(form.StatusBar1->PanelText(6),
+                     QStringLiteral("文件搜索提取保存完毕！共 1 项"));
         QCOMPARE(ReadFile(out / "deep.txt"), std::string("deep@example.org\r\n"));
-        QCOMPARE(form.Memo1->toPlainText(), QString::fromStdString(tree / "sub/deep.txt"));
+        QCOMPARE(form.Memo1->toPlainText(),
+                 QString::fromStdString(tree / "sub/deep.txt") + QStringLiteral("  [1 项]"));
 
         QVERIFY(form.DropUrls({QUrl::fromLocalFile(QString::fromStdString(tree.path())),
                                QUrl::fromLocalFile(QString::fromStdString(other.path()))}));
@@ -271,8 +283,10 @@ private slots:
         form.RadioButton2->setChecked(true);
         form.SpinEdit1->SetText("0");
         form.RunPickedFiles({gbkName});
+        form.WaitUntilIdle();
         QCOMPARE(ReadFile(out / "\xD6\xD0\xCE\xC4.txt"), std::string("gbk@example.cn\r\n"));
-        QCOMPARE(form.Memo1->toPlainText(), QString::fromStdString(in.path()) + "/中文.txt");
+        QCOMPARE(form.Memo1->toPlainText(),
+                 QString::fromStdString(in.path()) + "/中文.txt  [1 项]");
     }
 
     void directoryScanRunsOverTheFilesFound() {
@@ -289,14 +303,17 @@ private slots:
 
         Dialogs::NextDirectory(std::nullopt);  // cancelled
         form.SpeedButton3Click();
+        form.WaitUntilIdle();
         QCOMPARE(form.Memo1->toPlainText(), QString());
         QCOMPARE(form.StatusBar2->currentMessage(), QString());
 
         Dialogs::NextDirectory(tree.path());
         form.SpeedButton3Click();
-        QCOMPARE(form.Memo1->toPlainText(), QString::fromStdString(tree / "sub/a.TXT"));
+        form.WaitUntilIdle();
+        QCOMPARE(form.Memo1->toPlainText(),
+                 QString::fromStdString(tree / "sub/a.TXT") + QStringLiteral("  [1 项]"));
         QCOMPARE(ReadFile(out / "a.txt"), std::string("scan@example.com\r\n"));
-        QCOMPARE(form.StatusBar1->PanelText(6), QStringLiteral("文件搜索提取保存完毕！"));
+        QCOMPARE(form.StatusBar1->PanelText(6), QStringLiteral("文件搜索提取保存完毕！共 1 项"));
         QCOMPARE(form.StatusBar2->currentMessage(), QString());  // emptied when the run starts
     }
 
@@ -307,8 +324,9 @@ private slots:
         form.SetSaveDirectory(out.slash());
         Dialogs::NextDirectory(tree.path());
         form.SpeedButton3Click();
+        form.WaitUntilIdle();
         QCOMPARE(form.StatusBar1->PanelText(1), QStringLiteral("0"));
-        QCOMPARE(form.StatusBar1->PanelText(6), QStringLiteral("文件搜索提取保存完毕！"));
+        QCOMPARE(form.StatusBar1->PanelText(6), QStringLiteral("文件搜索提取保存完毕！共 0 项"));
         QVERIFY(form.ProgressBar1->maximum() > form.ProgressBar1->minimum());
         QCOMPARE(form.ProgressBar1->value(), form.ProgressBar1->minimum());
     }
@@ -327,6 +345,7 @@ private slots:
         form.RadioButton2->setChecked(true);
         form.SpinEdit1->SetText("0");
         form.RunPickedFiles({in / "名单.txt"});
+        form.WaitUntilIdle();
         // The run's last message is short; the file's own one is put back.
         const QString saved = QStringLiteral("数据保存到：") + QString::fromStdString(out) +
                               QStringLiteral("/名单.txt");
@@ -387,14 +406,136 @@ private slots:
             shownWhileClosing = form.StatusBar1->PanelText(6);
         });
         form.RunPickedFiles({in / "one.txt", in / "two.txt", in / "three.txt"});
+        form.WaitUntilIdle();
         QCOMPARE(ReadFile(out / "one.txt"), std::string("a@example.com\r\n"));
         QVERIFY(!Exists(out / "two.txt"));
         QVERIFY2(shownWhileClosing.startsWith(QStringLiteral("正在退出")),
                  qPrintable(shownWhileClosing));
-        QCOMPARE(Dialogs::TakeShownTexts(), QStringList{QStringLiteral("确认退出澜析吗?")});
+        QCOMPARE(Dialogs::TakeShownTexts(),
+                 QStringList{QStringLiteral("正在处理文件，确认退出澜析吗?")});
         QVERIFY(QGuiApplication::overrideCursor() == nullptr);
         QTRY_VERIFY(!form.isVisible());
         QVERIFY(Dialogs::TakeShownTexts().isEmpty());  // asked once only
+    }
+
+    // Stop inside a file that takes long: the window answers meanwhile, the
+    // file in progress keeps its old result, the files done keep theirs.
+    void stopEndsARunInsideAFile() {
+        TempDir in, out;
+        for (const char* name : {"one.txt", "slow.txt", "three.txt"}) {
+            WriteFile(in / name, "a@example.com");
+        }
+        WriteFile(out / "slow.txt", "old result\r\n");
+        TForm1 form;
+        form.show();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        form.SetSaveDirectory(out.slash());
+        form.RadioButton2->setChecked(true);
+        form.SpinEdit1->SetText("0");
+        const lanxi::FileStep email = form.StepsForTests().email;
+        // Reads "slow.txt" for ever, a piece at a time, as a huge file would be read.
+        form.StepsForTests().email = [email](lanxi::WorkState& state, lanxi::RunView& view) {
+            if (state.currentFile.find("slow") == std::string::npos) return email(state, view);
+            for (std::uint64_t done = 0;; done += 4096) {
+                lanxi::PollWork(done, std::uint64_t{1} << 40);
+                QThread::msleep(1);
+            }
+        };
+        form.RunPickedFiles({in / "one.txt", in / "slow.txt", in / "three.txt"});
+        QVERIFY(form.IsWorking());
+        QVERIFY(form.StopButton->isEnabled());
+        QTRY_VERIFY(form.StatusBar2->currentMessage().startsWith(QStringLiteral("当前文件：已读")));
+        QVERIFY(form.Tray()->antTaskbarIcon1()->Hint().startsWith(QStringLiteral("正在处理")));
+        QElapsedTimer stopping;
+        stopping.start();
+        QTest::keyClick(&form, Qt::Key_Escape);
+        form.WaitUntilIdle();
+        QCOMPARE(form.StatusBar1->PanelText(6), QStringLiteral("已停止：已处理 1 个文件，共 3 个"));
+        QCOMPARE(ReadFile(out / "one.txt"), std::string("a@example.com\r\n"));
+        QCOMPARE(ReadFile(out / "slow.txt"), std::string("old result\r\n"));
+        QVERIFY(!Exists(out / "three.txt"));
+        QVERIFY(!form.StopButton->isEnabled());
+        QVERIFY(form.SpeedButton2->isEnabled());
+        QVERIFY(QGuiApplication::overrideCursor() == nullptr);
+        QCOMPARE(form.StatusBar2->currentMessage(), QString());
+        QCOMPARE(form.Tray()->antTaskbarIcon1()->Hint(), QStringLiteral("『澜析』V1.0"));
+    }
+
+    // A pause waits on the work thread: the window answers, and a shorter
+    // interval typed meanwhile ends a long pause at once.
+    void aShorterIntervalEndsALongPause() {
+        TempDir in, out;
+        WriteFile(in / "one.txt", "a@example.com");
+        WriteFile(in / "two.txt", "b@example.com");
+        TForm1 form;
+        form.SetSaveDirectory(out.slash());
+        form.RadioButton2->setChecked(true);
+        form.SpinEdit1->SetText("60000");
+        form.RunPickedFiles({in / "one.txt", in / "two.txt"});
+        QTRY_VERIFY(Exists(out / "one.txt"));
+        QVERIFY(form.IsWorking());
+        form.SpinEdit1->SetText("10");
+        QTRY_VERIFY_WITH_TIMEOUT(!form.IsWorking(), 2000);
+        QCOMPARE(ReadFile(out / "two.txt"), std::string("b@example.com\r\n"));
+    }
+
+    // Stopped, a merge leaves the output as it was.
+    void aStoppedMergeKeepsTheOutput() {
+        TempDir in;
+        std::string big;
+        for (long long i = 0; i < 400000; ++i)
+            big += "line" + std::to_string(i * 7919 % 400000) + "\r\n";
+        WriteFile(in / "big.txt", big);
+        WriteFile(in / "out.txt", "the user's own\r\n");
+        TForm1 form;
+        Dialogs::NextFiles({QString::fromStdString(in / "big.txt")});
+        Dialogs::NextFiles({QString::fromStdString(in / "out.txt")});
+        form.SpeedButton1Click();
+        form.StopClick();
+        form.WaitUntilIdle();
+        QCOMPARE(ReadFile(in / "out.txt"), std::string("the user's own\r\n"));
+        QCOMPARE(form.StatusBar1->PanelText(6),
+                 QStringLiteral("已停止：合并已取消，输出文件保持原样"));
+        QVERIFY(QGuiApplication::overrideCursor() == nullptr);
+        QVERIFY(Dialogs::TakeShownTexts().isEmpty());
+    }
+
+    // Regression: the tray's exit did not end the program while the window
+    // was hidden in the tray.
+    void theExitEndsTheProgramWhileHidden() {
+        TForm1 form;
+        QSignalSpy closed(&form, &TForm1::Closed);
+        Dialogs::NextAnswer(Answer::Yes);
+        form.Tray()->PopupMenu1()->N23->trigger();
+        QCOMPARE(closed.count(), 1);
+    }
+
+    // Regression: at scale 2 on a 1366x768 screen the window opened with its
+    // title bar and toolbar off the screen, and could not be made smaller than it.
+    void theWindowFitsASmallScreen() {
+        TForm1 form;
+        const QRect available(0, 0, 683, 360);
+        form.FitInto(available);
+        QVERIFY(form.minimumWidth() <= available.width());
+        QVERIFY(form.minimumHeight() <= available.height());
+        QVERIFY(form.width() <= available.width());
+        QVERIFY(form.x() >= available.left() && form.y() >= available.top());
+    }
+
+    void toolbarCommandsHaveShortcutsAndTakeFocus() {
+        TForm1 form;
+        const std::pair<QToolButton*, QString> expected[] = {
+            {form.SpeedButton2, "Ctrl+O"}, {form.SpeedButton3, "Ctrl+D"},
+            {form.SpeedButton4, "Ctrl+S"}, {form.SpeedButton1, "Ctrl+M"},
+            {form.SpeedButton9, "F1"},     {form.SpeedButton10, "Ctrl+Q"},
+            {form.StopButton, "Esc"},      {form.OpenFolderButton, "Ctrl+Shift+O"},
+        };
+        for (const auto& [button, keys] : expected) {
+            QCOMPARE(button->shortcut().toString(QKeySequence::PortableText), keys);
+            QVERIFY2(button->toolTip().contains(keys), qPrintable(button->toolTip()));
+            QVERIFY(button->focusPolicy() & Qt::TabFocus);
+        }
     }
 
     void mergeJoinsSortsAndReports() {
@@ -406,17 +547,14 @@ private slots:
         Dialogs::NextFiles(
             {QString::fromStdString(in / "1.txt"), QString::fromStdString(in / "2.txt")});
         Dialogs::NextFiles({QString::fromStdString(in / "out.txt")});
-        // The bar moves while the merge works, and is the run's again afterwards.
+        // The bar is the run's again after the merge.
         form.SetProgressMaximum(8);
         form.SetProgressPosition(3);
-        QList<int> shown;
-        QObject::connect(form.ProgressBar1, &QProgressBar::valueChanged,
-                         [&shown](int value) { shown.push_back(value); });
         form.SpeedButton1Click();
+        form.WaitUntilIdle();
         QCOMPARE(ReadFile(in / "out.txt"), std::string("alpha\r\nBeta\r\ngamma\r\n"));
         QCOMPARE(form.StatusBar1->PanelText(6), QStringLiteral("文件合并整理完毕！共计：3"));
         QCOMPARE(form.StatusBar1->PanelText(5), QStringLiteral("7"));  // no other panel
-        QVERIFY2(shown.contains(100), qPrintable(QString::number(shown.size())));
         QCOMPARE(form.ProgressBar1->maximum(), 8);
         QCOMPARE(form.ProgressBar1->value(), 3);
         QVERIFY(QGuiApplication::overrideCursor() == nullptr);
@@ -424,6 +562,7 @@ private slots:
         // Cancelling either dialog changes nothing.
         Dialogs::NextFiles({QString::fromStdString(in / "1.txt")});
         form.SpeedButton1Click();  // the save dialog is cancelled
+        form.WaitUntilIdle();
         QCOMPARE(form.StatusBar1->PanelText(6), QStringLiteral("文件合并整理完毕！共计：3"));
     }
 
@@ -435,6 +574,7 @@ private slots:
             {QString::fromStdString(in / "1.txt"), QString::fromStdString(in / "gone.txt")});
         Dialogs::NextFiles({QString::fromStdString(in / "out.txt")});
         form.SpeedButton1Click();
+        form.WaitUntilIdle();
         // The inputs before the failed one are still merged.
         QCOMPARE(ReadFile(in / "out.txt"), std::string("kept\r\n"));
         QCOMPARE(form.StatusBar1->PanelText(6), QStringLiteral("文件合并整理完毕！共计：1"));

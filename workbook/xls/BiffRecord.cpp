@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "base/TextEncoding.h"
+#include "base/WorkControl.h"
 #include "workbook/sheet/WorkbookError.h"
 
 namespace lanxi::workbook {
@@ -20,6 +21,8 @@ BiffRecordReader::BiffRecordReader(std::string_view stream, std::size_t offset)
     : stream_(stream), offset_(offset) {}
 
 bool BiffRecordReader::Next(BiffRecord& record) {
+    // Now and then, not per record: a stop asked for in the window.
+    if ((++records_ & 0xfff) == 0) PollWork(offset_, stream_.size());
     record.segments.clear();
     bool first = true;
     while (offset_ + 4 <= stream_.size()) {

@@ -63,6 +63,7 @@ public:
 private:
     std::string_view stream_;
     std::size_t offset_;
+    std::uint32_t records_ = 0;
 };
 
 class BiffCursor {

@@ -20,7 +20,7 @@ void InflateRawPart(zip_file* compressed, const RawPartFacts& facts, std::uint64
     state->crc_flag = ISAL_GZIP_NO_HDR;  // raw deflate; the CRC-32 of what comes out
     std::vector<std::uint8_t> input(kInput);
     bool inputDone = false;
-    InflatedBytes inflated(limit, what);
+    InflatedBytes inflated(limit, what, facts.size);
 
     char* space = sink.Space(kChunk);
     state->next_out = reinterpret_cast<std::uint8_t*>(space);

@@ -145,7 +145,7 @@ void ZipPackage::Stream(const std::string& part, std::uint64_t limit, const std:
     }
     if (deflated) return InflateRawPart(file.get(), {stat.size, stat.crc}, limit, what, sink);
     constexpr std::size_t kChunk = 256 * 1024;
-    InflatedBytes inflated(limit, what);
+    InflatedBytes inflated(limit, what, (stat.valid & ZIP_STAT_SIZE) != 0 ? stat.size : 0);
     for (;;) {
         const zip_int64_t got = zip_fread(file.get(), sink.Space(kChunk), kChunk);
         if (got < 0) throw inflated.Damaged();
