@@ -5,9 +5,12 @@
 #   2. runs over many small files in Email mode through the window: paints
 #      between files, wall time, processor time inside the pauses
 #      (bench/gui_run.cpp, built as lanxi_gui_bench);
-#   3. the window's directory walk against `find DIR -type f`.
+#   3. the window's directory walk against `find DIR -type f`;
+#   4. a large text read on the work thread: how soon the window answers a
+#      click meanwhile, the longest its own thread is busy, and how soon
+#      Stop ends the file (BENCH_GUI_BIG_MB, default 2048).
 #
-#   bench/gui.sh [startup|run|walk|all]      (default: all)
+#   bench/gui.sh [startup|run|walk|bigfile|all]      (default: all)
 #
 # Environment: BENCH_GUI_STARTS (counted starts, default 10), BENCH_RUNS
 # (repetitions of the run and walk measurements, default 3), BENCH_SCAN_TOP /
@@ -31,9 +34,10 @@ TOP="${BENCH_SCAN_TOP:-20}"
 SUB="${BENCH_SCAN_SUB:-1000}"
 FILES="${BENCH_SCAN_FILES:-10}"
 ROUND_MS="${BENCH_GUI_ROUND_MS:-50}"
+BIG_MB="${BENCH_GUI_BIG_MB:-2048}"
 
-case "$WHAT" in startup | run | walk | all) ;; *) die "unknown part: $WHAT" ;; esac
-require_counts "$STARTS" "$RUNS" "$TOP" "$SUB" "$FILES" "$ROUND_MS"
+case "$WHAT" in startup | run | walk | bigfile | all) ;; *) die "unknown part: $WHAT" ;; esac
+require_counts "$STARTS" "$RUNS" "$TOP" "$SUB" "$FILES" "$ROUND_MS" "$BIG_MB"
 install_packages hyperfine time
 
 build_release --drivers lanxi-gui lanxi_gui_bench
@@ -158,6 +162,23 @@ if [ "$WHAT" = walk ] || [ "$WHAT" = all ]; then
     echo "walk / find:                     $(awk -v a="$limited_ms" -v b="$find_ms" 'BEGIN { printf "%.2f", a / b }')x"
     echo "message rounds handled:          $(key_median round_count "${limited[@]}") of $(key_median round_requests "${limited[@]}") asked, with a paint: $(key_median round_with_paint "${limited[@]}")," \
       "longest stretch between two $(key_median round_max_gap_ms "${limited[@]}") ms"
+  } >>"$REPORT"
+fi
+
+if [ "$WHAT" = bigfile ] || [ "$WHAT" = all ]; then
+  outputs=()
+  for i in $(seq "$RUNS"); do
+    log "a $BIG_MB MB text read in the window, then stopped ($i/$RUNS)"
+    driver bigfile "$SCRATCH/work" "$BIG_MB" >"$OUT/gui-bigfile-$i.txt"
+    outputs+=("$OUT/gui-bigfile-$i.txt")
+  done
+  {
+    echo
+    echo "== A $BIG_MB MB text in Email mode, read on the work thread (median of $RUNS) =="
+    echo "a click answered after (median of 10): $(key_median answer_ms_median "${outputs[@]}") ms" \
+      "(slowest $(key_median answer_ms_max "${outputs[@]}") ms)   target: under 100 ms"
+    echo "longest the window's thread was busy: $(key_median longest_busy_ms "${outputs[@]}") ms   target: at most 50 ms"
+    echo "Stop to the run's end:                $(key_median stop_ms "${outputs[@]}") ms   target: under 500 ms"
   } >>"$REPORT"
 fi
 

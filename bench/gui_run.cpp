@@ -11,6 +11,13 @@
 //       message rounds are handled at most once every EVERY_MS milliseconds
 //       (the others skipped), to show what such a limit would gain.
 //
+//   lanxi_gui_bench bigfile WORKDIR SIZE_MB
+//       makes one text file of SIZE_MB megabytes and runs Email mode over it:
+//       while the file is read, a call is queued to the window ten times
+//       (as a click would be) and the time until it runs is measured, and
+//       the longest time the window's thread went without handling its
+//       events; then Stop is clicked and the time until the run has ended.
+//
 // It prints "key value" lines. Every pause (WaitWithMessages) and every
 // message round of the walk (ProcessMessages) is measured on its own: its
 // wall time, the process's processor time, the processor time spent
@@ -22,6 +29,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QEventLoop>
+#include <QTimer>
 #include <QWindow>
 #include <algorithm>
 #include <cstdio>
@@ -301,10 +310,85 @@ int Walk(MeasuringApplication& app, const std::string& workDir, const std::strin
     return 0;
 }
 
+int BigFile(MeasuringApplication& app, const std::string& workDir, long sizeMb) {
+    namespace fs = std::filesystem;
+    const std::string out = workDir + "/out";
+    fs::create_directories(out);
+    const std::string big = workDir + "/big.txt";
+    {
+        std::ofstream file(big, std::ios::binary);
+        std::string block;
+        for (int i = 0; block.size() < (1 << 20); ++i) {
+            block += "客户 " + std::to_string(i) + " 联系 user" + std::to_string(i) +
+                     "@example.com 电话 139" + std::to_string(10000000 + i) + "\r\n";
+        }
+        for (long i = 0; i < sizeMb; ++i) file.write(block.data(), 1 << 20);
+    }
+    MeasuredForm form(app);
+    if (!ShowAndWaitForExposure(form)) {
+        std::fprintf(stderr, "gui_run: the window was not exposed\n");
+        return 1;
+    }
+    form.SetSaveDirectory(out + "/");
+    form.RadioButton2->setChecked(true);
+    form.SpinEdit1->SetText("0");
+    QCoreApplication::processEvents();
+
+    // The longest gap between two ticks of a 5 ms timer: the longest the
+    // window's thread was busy.
+    double lastTick = WallMs();
+    double longestGap = 0;
+    QTimer ticker;
+    ticker.setInterval(5);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        const double now = WallMs();
+        longestGap = std::max(longestGap, now - lastTick);
+        lastTick = now;
+    });
+    form.RunPickedFiles({big});
+    lastTick = WallMs();
+    ticker.start();
+    std::vector<double> answers;
+    for (int i = 0; i < 10 && form.IsWorking(); ++i) {
+        QEventLoop wait;
+        QTimer::singleShot(100, &wait, &QEventLoop::quit);
+        wait.exec();
+        const double asked = WallMs();
+        double answered = 0;
+        QEventLoop loop;
+        QMetaObject::invokeMethod(
+            &form,
+            [&] {
+                answered = WallMs();
+                loop.quit();
+            },
+            Qt::QueuedConnection);
+        loop.exec();
+        answers.push_back(answered - asked);
+    }
+    const bool stillReading = form.IsWorking();
+    const double stopAt = WallMs();
+    form.StopClick();
+    form.WaitUntilIdle();
+    const double stopMs = WallMs() - stopAt;
+    ticker.stop();
+    std::sort(answers.begin(), answers.end());
+    std::printf("mode bigfile\nsize_mb %ld\nstill_reading_at_stop %d\n", sizeMb,
+                stillReading ? 1 : 0);
+    std::printf("answer_ms_median %.3f\nanswer_ms_max %.3f\n",
+                answers.empty() ? 0.0 : answers[answers.size() / 2],
+                answers.empty() ? 0.0 : answers.back());
+    std::printf("longest_busy_ms %.3f\nstop_ms %.3f\n", longestGap, stopMs);
+    std::printf("final_panel6 %s\n", form.StatusBar1->PanelText(6).toUtf8().constData());
+    fs::remove(big);
+    return 0;
+}
+
 int Usage() {
     std::fprintf(stderr,
                  "usage: lanxi_gui_bench run WORKDIR FILES INTERVAL\n"
-                 "       lanxi_gui_bench walk WORKDIR TREE [EVERY_MS]\n");
+                 "       lanxi_gui_bench walk WORKDIR TREE [EVERY_MS]\n"
+                 "       lanxi_gui_bench bigfile WORKDIR SIZE_MB\n");
     return 2;
 }
 
@@ -325,6 +409,12 @@ int main(int argc, char** argv) {
         const qint64 everyMs = args.size() == 5 ? args[4].toLongLong(&ok) : 0;
         if (!ok || everyMs < 0) return Usage();
         return Walk(app, args[2].toStdString(), args[3].toStdString(), everyMs);
+    }
+    if (args.size() == 4 && args[1] == QStringLiteral("bigfile")) {
+        bool ok = false;
+        const long sizeMb = args[3].toLong(&ok);
+        if (!ok || sizeMb <= 0) return Usage();
+        return BigFile(app, args[2].toStdString(), sizeMb);
     }
     return Usage();
 }
