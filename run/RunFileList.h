@@ -16,11 +16,17 @@ namespace lanxi {
 struct RunSummary {
     std::int32_t files = 0;
     std::int32_t failed = 0;
+    // Set when the run stopped because its save folder was lost: the files
+    // left without a result from then on.
+    std::int32_t notProcessed = 0;
 };
 
 // The final status message: "文件搜索提取保存完毕！", with the number of
 // failed files when there are any.
 std::string RunDoneMessage(std::int32_t failed);
+// The same for `summary`; a run that stopped ends "文件搜索提取已停止！" with
+// the numbers of files failed and not processed.
+std::string RunDoneMessage(const RunSummary& summary);
 
 // Runs `step` (which may be empty: the mode is not available) on
 // state.currentFile; returns the reason it failed, or nothing. The file's
@@ -28,7 +34,10 @@ std::string RunDoneMessage(std::int32_t failed);
 std::string RunOneStep(const FileStep& step, WorkState& state, RunView& view);
 
 // `files` is read by index and its length fixed at the start, so a caller may
-// pass a list that it owns. Errors outside a file's step (the view failing)
+// pass a list that it owns. Each file's result path is given out
+// (state.resultNames) before its step, in the list's order. A save folder
+// that is gone or refuses writing once a file fails stops the run with one
+// message (see RunResults). Errors outside a file's step (the view failing)
 // propagate and skip the end steps. With steps.parallelFiles above 1 and an
 // interval that reads 0 when the run starts, the files are worked on by
 // several threads at once (see ParallelRun.h).

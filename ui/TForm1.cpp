@@ -22,12 +22,13 @@
 #include "ProgramIcon.h"
 #include "TForm2.h"
 #include "TrayMenu.h"
-#include "base/DirectoryExists.h"
+#include "base/AtomicFile.h"
 #include "base/WholeNumber.h"
 #include "merge/MergeFiles.h"
 #include "merge/MergeStatusTexts.h"
 #include "run/DirectoryRun.h"
 #include "run/RunFileList.h"
+#include "run/SaveDirectory.h"
 #include "run/ScanInterval.h"
 #include "run/StatusTexts.h"
 #include "settings/IniFile.h"
@@ -318,8 +319,9 @@ void TForm1::RunPickedFiles(const std::vector<std::string>& files) {
 }
 
 bool TForm1::SaveDirectoryReady() {
-    if (DirectoryExists(saveDirectory_)) return true;
-    Dialogs::Message(this, QString::fromUtf8(texts::kSaveDirectoryMissing));
+    const char* refusal = SaveDirectoryRefusal(saveDirectory_);
+    if (refusal == nullptr) return true;
+    Dialogs::Message(this, QString::fromUtf8(refusal));
     return false;
 }
 
@@ -384,14 +386,21 @@ void TForm1::SpeedButton1Click() {
         ProgressBar1->setValue(percent);
         ProgressBar1->repaint();
     };
+    const FileIdentity userFile = FileForTrashAt(output);
+    // Once the merge has ended: whether the user's file at the output's name went to the trash.
+    auto doneMessage = [&](std::int64_t lines) {
+        std::string message = texts::kMergeDone + std::to_string(lines);
+        if (userFile.known && FileIdentity::OfPath(output) != userFile) {
+            message += std::string("（") + texts::kMovedToTrash + "）";
+        }
+        return message;
+    };
     QString failure;
     try {
-        SetPanel(Panel::Message,
-                 texts::kMergeDone + std::to_string(MergeFiles(files, output, options)));
+        const std::int64_t lines = MergeFiles(files, output, options);
+        SetPanel(Panel::Message, doneMessage(lines));
     } catch (const MergeError& error) {
-        if (auto written = error.linesWritten()) {
-            SetPanel(Panel::Message, texts::kMergeDone + std::to_string(*written));
-        }
+        if (auto written = error.linesWritten()) SetPanel(Panel::Message, doneMessage(*written));
         failure =
             QStringLiteral("%1\n%2").arg(DisplayText(error.file()), DisplayText(error.what()));
     } catch (const std::exception& error) {
@@ -508,12 +517,20 @@ void TForm1::FlushPending() {
 }
 
 void TForm1::MarkFileFailed(std::int32_t index, const std::string& reason) {
+    AppendToMemoLine(index, texts::FailureMark(reason));
+}
+
+void TForm1::NoteFile(std::int32_t index, const std::string& note) {
+    AppendToMemoLine(index, texts::NoteMark(note));
+}
+
+void TForm1::AppendToMemoLine(std::int32_t index, const std::string& text) {
     FlushPending();
     const QTextBlock block = Memo1->document()->findBlockByNumber(index);
     if (!block.isValid()) return;
     QTextCursor cursor(block);
     cursor.movePosition(QTextCursor::EndOfBlock);
-    cursor.insertText(DisplayText(texts::FailureMark(reason)));
+    cursor.insertText(DisplayText(text));
 }
 
 void TForm1::SetPanel(Panel panel, const std::string& text) {
