@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -13,11 +14,13 @@
 #include <cstring>
 #include <mutex>
 #include <random>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
 #include "IoError.h"
 #include "TempFiles.h"
+#include "Trash.h"
 
 namespace lanxi {
 namespace {
@@ -25,13 +28,65 @@ namespace {
 constexpr std::size_t kBufferSize = 1 << 20;
 constexpr int kTempNameLetters = 6;
 
-std::string ResolveTarget(const std::string& path) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        char resolved[PATH_MAX];
-        if (::realpath(path.c_str(), resolved) != nullptr) return resolved;
+constexpr int kMaxLinkHops = 40;
+
+// The file at the end of the chain of links that starts at `path`; a
+// relative link is read from its own folder. Unlike realpath, a dangling
+// link leads to the file it names, which is then made there.
+std::string ResolveTarget(std::string path, const std::string& action) {
+    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+        std::string link(PATH_MAX, '\0');
+        const ssize_t size = ::readlink(path.c_str(), link.data(), link.size());
+        if (size < 0) ThrowIoError(action, errno);
+        link.resize(static_cast<std::size_t>(size));
+        if (link.empty() || link.front() == '/') {
+            path = std::move(link);
+            continue;
+        }
+        const std::size_t slash = path.rfind('/');
+        path = slash == std::string::npos ? link : path.substr(0, slash + 1) + link;
     }
-    return path;
+    ThrowIoError(action, ELOOP);
+}
+
+// A mode the file system cannot keep (vfat, some FUSE file systems) is no
+// reason to lose the result.
+void KeepMode(int fd, unsigned mode, const std::string& action) {
+    if (::fchmod(fd, mode) == 0) return;
+    if (errno == EPERM || errno == ENOSYS || errno == EOPNOTSUPP || errno == ENOTSUP) return;
+    ThrowIoError(action, errno);
+}
+
+// A file system without extended attributes keeps no mark; the file is
+// then treated as the user's the next time, which costs a trip to the
+// trash and loses nothing.
+void Mark(int fd, ExistingFile existing) {
+    if (existing != ExistingFile::TrashUnlessOurs) return;
+    static constexpr char kValue[] = "1";
+    ::fsetxattr(fd, kResultMark, kValue, sizeof kValue - 1, 0);
+}
+
+// Just before a new file takes `name` in `folder`: a regular file there
+// without the mark is the user's and goes to the trash. True when one did.
+bool TrashUnlessOurs(const Folder& folder, const std::string& name, ExistingFile existing,
+                     const std::string& action) {
+    if (existing != ExistingFile::TrashUnlessOurs) return false;
+    struct stat st {};
+    if (::fstatat(folder.fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) {
+        return false;
+    }
+    std::string path = folder.path;
+    if (path.back() != '/') path.push_back('/');
+    path += name;
+    if (CarriesResultMark(path)) return false;
+    try {
+        Trash::Put(path);
+    } catch (const IoError& error) {
+        throw IoError(action + "：" + error.what());
+    }
+    return true;
 }
 
 std::string RandomTempName() {
@@ -129,6 +184,7 @@ FolderRef OpenFolder(const std::string& path, const std::string& action) {
     if (::fstat(folder->fd, &st) != 0) ThrowIoError(action, errno);
     folder->device = st.st_dev;
     folder->inode = st.st_ino;
+    folder->path = path;
     std::lock_guard lock(mutex);
     std::erase_if(recent, [&path](const auto& entry) { return entry.first == path; });
     if (recent.size() == kRecent) recent.erase(recent.begin());
@@ -142,9 +198,41 @@ Folder::~Folder() {
     if (fd >= 0) ::close(fd);
 }
 
-AtomicFileWriter::AtomicFileWriter(const std::string& path, std::string action)
-    : action_(std::move(action)) {
-    const std::string target = ResolveTarget(path);
+bool CarriesResultMark(const std::string& path) {
+    char value[8];
+    return ::getxattr(path.c_str(), kResultMark, value, sizeof value) > 0;
+}
+
+FileIdentity FileForTrashAt(const std::string& path) {
+    std::string target;
+    try {
+        target = ResolveTarget(path, kResultWriteFailed);
+    } catch (const IoError&) {
+        return {};
+    }
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || CarriesResultMark(target)) {
+        return {};
+    }
+    return FileIdentity{st.st_dev, st.st_ino, true};
+}
+
+AtomicFileWriter::AtomicFileWriter(const std::string& path, std::string action,
+                                   ExistingFile existing)
+    : action_(std::move(action)), existing_(existing) {
+    struct stat reached {};
+    if (::stat(path.c_str(), &reached) == 0 && !S_ISREG(reached.st_mode) &&
+        !S_ISDIR(reached.st_mode)) {
+        if (S_ISBLK(reached.st_mode)) throw IoError(action_ + "：是块设备，不写入");
+        if (S_ISSOCK(reached.st_mode)) throw IoError(action_ + "：是套接字，无法写入");
+        // Through the path as given: a link of /proc (/dev/stdout) leads to a
+        // pipe that no path names.
+        if (::access(path.c_str(), W_OK) != 0) ThrowIoError(action_, errno);
+        inPlacePath_ = path;
+        inPlace_ = true;
+        return;
+    }
+    const std::string target = ResolveTarget(path, action_);
     const std::size_t slash = target.rfind('/');
     const std::string dir = slash == std::string::npos ? "." : target.substr(0, slash + 1);
     targetName_ = slash == std::string::npos ? target : target.substr(slash + 1);
@@ -152,16 +240,15 @@ AtomicFileWriter::AtomicFileWriter(const std::string& path, std::string action)
 
     folder_ = OpenFolder(dir, action_);
     const int dirFd = folder_->fd;
-    struct stat existing {};
-    targetExists_ = ::fstatat(dirFd, targetName_.c_str(), &existing, 0) == 0;
+    struct stat old {};
+    targetExists_ = ::fstatat(dirFd, targetName_.c_str(), &old, 0) == 0;
     if (targetExists_) {
-        if (S_ISDIR(existing.st_mode)) ThrowIoError(action_, EISDIR);
+        if (S_ISDIR(old.st_mode)) ThrowIoError(action_, EISDIR);
         // Root may write anything; a file without write bits is still read-only to the user.
-        if ((existing.st_mode & 0222) == 0 ||
-            ::faccessat(dirFd, targetName_.c_str(), W_OK, 0) != 0) {
+        if ((old.st_mode & 0222) == 0 || ::faccessat(dirFd, targetName_.c_str(), W_OK, 0) != 0) {
             throw IoError(action_ + "：已有同名的只读文件");
         }
-        targetMode_ = existing.st_mode & 07777;
+        targetMode_ = old.st_mode & 07777;
     }
     // The temporary file comes later; a folder it could not be made in must fail now.
     if (::faccessat(dirFd, ".", W_OK | X_OK, 0) != 0) ThrowIoError(action_, errno);
@@ -182,6 +269,12 @@ void AtomicFileWriter::RemoveTemp() {
 }
 
 void AtomicFileWriter::CreateTemp() {
+    if (inPlace_) {
+        // A FIFO waits here for its reader, as it would for any writer.
+        fd_ = ::open(inPlacePath_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        if (fd_ < 0) ThrowIoError(action_, errno);
+        return;
+    }
     // An existing target keeps its mode through fchmod, and is replaced by
     // rename: a named file serves it as well.
     if (!targetExists_ && UnnamedFilesPossible() &&
@@ -230,8 +323,14 @@ void AtomicFileWriter::Write(std::string_view bytes) {
 
 void AtomicFileWriter::Commit() {
     Flush();
-    if (targetExists_ && ::fchmod(fd_, targetMode_) != 0) ThrowIoError(action_, errno);
+    if (inPlace_) {
+        if (::close(std::exchange(fd_, -1)) != 0) ThrowIoError(action_, errno);
+        return;
+    }
+    Mark(fd_, existing_);
+    if (targetExists_) KeepMode(fd_, targetMode_, action_);
     if (::fsync(fd_) != 0) ThrowIoError(action_, errno);
+    movedToTrash_ = TrashUnlessOurs(*folder_, targetName_, existing_, action_);
     if (unnamed_) {
         // Named while open: closed first, the file would be gone.
         NameUnnamed(fd_, *folder_, targetName_, action_);
@@ -253,8 +352,10 @@ void AtomicFileWriter::Commit() {
 }
 
 PendingFile AtomicFileWriter::Finish() {
+    if (inPlace_) throw std::logic_error("a file written in place has nothing to finish");
     Flush();
-    if (targetExists_ && ::fchmod(fd_, targetMode_) != 0) ThrowIoError(action_, errno);
+    Mark(fd_, existing_);
+    if (targetExists_) KeepMode(fd_, targetMode_, action_);
     PendingFile pending;
     if (unnamed_) {
         pending.fd_ = std::exchange(fd_, -1);
@@ -264,6 +365,7 @@ PendingFile AtomicFileWriter::Finish() {
         if (::close(fd) != 0) ThrowIoError(action_, errno);
     }
     pending.action_ = action_;
+    pending.existing_ = existing_;
     pending.targetName_ = targetName_;
     pending.tempName_ = std::move(tempName_);
     pending.folder_ = folder_;
@@ -282,6 +384,7 @@ PendingFile& PendingFile::operator=(PendingFile&& other) noexcept {
     if (this != &other) {
         Reset();
         action_ = std::move(other.action_);
+        existing_ = other.existing_;
         targetName_ = std::move(other.targetName_);
         tempName_ = std::move(other.tempName_);
         folder_ = std::move(other.folder_);
@@ -321,11 +424,12 @@ void PendingFile::FlushData() {
     if (flushed != 0) ThrowIoError(action_, err);
 }
 
-void PendingFile::Rename() {
+bool PendingFile::Rename() {
+    const bool trashed = TrashUnlessOurs(*folder_, targetName_, existing_, action_);
     if (fd_ >= 0) {
         NameUnnamed(fd_, *folder_, targetName_, action_);
         ::close(std::exchange(fd_, -1));
-        return;
+        return trashed;
     }
     if (::renameat(folder_->fd, tempName_.c_str(), folder_->fd, targetName_.c_str()) != 0) {
         ThrowIoError(action_, errno);
@@ -333,15 +437,16 @@ void PendingFile::Rename() {
     tempName_.clear();
     ForgetTempFile(tempSlot_);
     tempSlot_ = -1;
+    return trashed;
 }
 
 void UseUnnamedTempFiles(bool use) {
     useUnnamed.store(use, std::memory_order_relaxed);
 }
 
-void WriteFileAtomically(const std::string& path, std::string_view bytes,
-                         const std::string& action) {
-    AtomicFileWriter writer(path, action);
+void WriteFileAtomically(const std::string& path, std::string_view bytes, const std::string& action,
+                         ExistingFile existing) {
+    AtomicFileWriter writer(path, action, existing);
     writer.Write(bytes);
     writer.Commit();
 }

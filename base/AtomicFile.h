@@ -25,10 +25,32 @@
 #include <string>
 #include <string_view>
 
+#include "FileIdentity.h"
+
 namespace lanxi {
 
 inline constexpr const char* kResultWriteFailed = "无法保存结果文件";
 inline constexpr const char* kTempFilePrefix = ".lanxi-tmp-";
+inline constexpr const char* kResultMark = "user.lanxi.result";
+
+// What a writer does with a regular file that already holds the target's name.
+enum class ExistingFile {
+    // Results and merged lists: written with the mark; a file without it
+    // goes to the trash first, and a file the trash cannot take fails the
+    // write, staying as it was.
+    TrashUnlessOurs,
+    // Files only the program writes (its settings): replaced, unmarked.
+    Replace,
+};
+
+// Whether the file at `path` carries kResultMark.
+bool CarriesResultMark(const std::string& path);
+
+// The file that writing `path` would now send to the trash (a regular file
+// without the mark at the end of its links), or an unknown identity. For a
+// caller that does not hold the writer (the merge's): once the write is
+// done, a different file there means this one went to the trash.
+FileIdentity FileForTrashAt(const std::string& path);
 
 // The promise for a file written in pieces. The target is checked at
 // construction (an existing read-only file or a folder in its place, a
@@ -40,8 +62,10 @@ inline constexpr const char* kTempFilePrefix = ".lanxi-tmp-";
 // it was. Throws IoError whose text begins with `action`, which says what
 // could not be saved.
 //
-// A symbolic link is followed: the file it names is replaced. An existing
-// file keeps its permission bits.
+// A symbolic link is followed, through chains of links and relative ones:
+// the file at the end is replaced (or made, for a dangling link) and the
+// links stay. An existing file keeps its permission bits, where its file
+// system keeps them.
 class PendingFile;
 
 // An open folder that temporary files are made and renamed in. Results of
@@ -51,6 +75,7 @@ struct Folder {
     int fd = -1;
     dev_t device = 0;
     ino_t inode = 0;
+    std::string path;  // as it was opened, relative to the working folder
     // Set once its file system has refused an unnamed file.
     mutable std::atomic<bool> noUnnamedFiles{false};
     Folder() = default;
@@ -62,7 +87,8 @@ using FolderRef = std::shared_ptr<const Folder>;
 
 class AtomicFileWriter {
 public:
-    explicit AtomicFileWriter(const std::string& path, std::string action = kResultWriteFailed);
+    explicit AtomicFileWriter(const std::string& path, std::string action = kResultWriteFailed,
+                              ExistingFile existing = ExistingFile::TrashUnlessOurs);
     ~AtomicFileWriter();
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
@@ -71,8 +97,14 @@ public:
     void Commit();
     // The file written and closed but neither flushed to disk nor renamed:
     // a DurableBatch does both for many files at once. The writer is then
-    // spent.
+    // spent. Not for a writer that WritesInPlace().
     PendingFile Finish();
+
+    // The target is a device, FIFO or socket, written in place: Commit() is
+    // all there is to do.
+    bool WritesInPlace() const { return inPlace_; }
+    // After Commit(): the file that held the name went to the trash.
+    bool MovedExistingToTrash() const { return movedToTrash_; }
 
 private:
     void CreateTemp();
@@ -80,7 +112,11 @@ private:
     void RemoveTemp();
 
     std::string action_;
+    ExistingFile existing_;
     std::string targetName_;  // inside folder_
+    std::string inPlacePath_;
+    bool inPlace_ = false;
+    bool movedToTrash_ = false;
     bool targetExists_ = false;
     unsigned targetMode_ = 0;
     FolderRef folder_;
@@ -109,14 +145,16 @@ public:
     bool holdsDescriptor() const { return fd_ >= 0; }
     // Flushes this file alone (when the file system cannot be flushed whole).
     void FlushData();
-    // Puts the file in place. The folder still needs flushing; throws IoError.
-    void Rename();
+    // Puts the file in place; true when the file that held the name went to
+    // the trash. The folder still needs flushing; throws IoError.
+    bool Rename();
 
 private:
     friend class AtomicFileWriter;
     void Reset();
 
     std::string action_;
+    ExistingFile existing_ = ExistingFile::TrashUnlessOurs;
     std::string targetName_;
     std::string tempName_;
     FolderRef folder_;
@@ -130,6 +168,7 @@ void UseUnnamedTempFiles(bool use);
 
 // Replaces or creates `path` with `bytes`, as AtomicFileWriter does.
 void WriteFileAtomically(const std::string& path, std::string_view bytes,
-                         const std::string& action = kResultWriteFailed);
+                         const std::string& action = kResultWriteFailed,
+                         ExistingFile existing = ExistingFile::TrashUnlessOurs);
 
 }  // namespace lanxi

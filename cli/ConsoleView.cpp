@@ -14,7 +14,15 @@ ConsoleView::ConsoleView(ScanMode mode, std::string saveDirectory, std::string i
       progress_(progress) {}
 
 void ConsoleView::MarkFileFailed(std::int32_t index, const std::string& reason) {
-    ShowMessage(memo_.at(static_cast<std::size_t>(index)) + ": " + reason);
+    SayOfFile(index, reason);
+}
+
+void ConsoleView::NoteFile(std::int32_t index, const std::string& note) {
+    SayOfFile(index, note);
+}
+
+void ConsoleView::SayOfFile(std::int32_t index, const std::string& text) {
+    ShowMessage(memo_.at(static_cast<std::size_t>(index)) + ": " + text);
 }
 
 void ConsoleView::ShowMessage(const std::string& text) {

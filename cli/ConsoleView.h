@@ -19,6 +19,7 @@ public:
     void ClearMemos() override { memo_.clear(); }
     void AppendMemoLine(const std::string& path) override { memo_.push_back(path); }
     void MarkFileFailed(std::int32_t index, const std::string& reason) override;
+    void NoteFile(std::int32_t index, const std::string& note) override;
     void SetPanel(Panel panel, const std::string& text) override;
     void SetProgressMaximum(std::int32_t maximum) override { maximum_ = maximum; }
     void SetProgressPosition(std::int32_t position) override;
@@ -42,6 +43,8 @@ public:
     int UnreadableDirectories() const { return unreadableDirectories_; }
 
 private:
+    // "lanxi: FILE: text", FILE as the run's list names it.
+    void SayOfFile(std::int32_t index, const std::string& text);
     void DrawProgress(bool force);
     // True, and the clock restarted, when a line may be drawn now.
     bool DueForDraw(bool force);

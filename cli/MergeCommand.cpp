@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "Commands.h"
+#include "base/AtomicFile.h"
 #include "merge/MergeFiles.h"
 #include "merge/MergeMemory.h"
 #include "merge/MergeStatusTexts.h"
+#include "run/StatusTexts.h"
 
 namespace lanxi::cli {
 namespace {
@@ -51,16 +53,25 @@ int MergeCommand(int argc, char** argv) {
         if (!mergeOptions.memory) return UsageError("--memory 需要一个大小，如 512M 或 2G");
     }
     if (options.operands.empty()) return UsageError("没有给出要合并的文件");
+    const FileIdentity userFile = FileForTrashAt(output);
+    // Said once the output's fate is known, whatever the merge's outcome.
+    auto noteTrash = [&] {
+        std::fflush(stdout);
+        if (userFile.known && FileIdentity::OfPath(output) != userFile) {
+            std::fprintf(stderr, "lanxi: %s: %s\n", output.c_str(), texts::kMovedToTrash);
+        }
+    };
     try {
         const std::int64_t lines = MergeFiles(options.operands, output, mergeOptions);
         std::printf("%s%lld\n", texts::kMergeDone, static_cast<long long>(lines));
+        noteTrash();
         return 0;
     } catch (const MergeError& error) {
         if (error.linesWritten()) {
             std::printf("%s%lld\n", texts::kMergeDone,
                         static_cast<long long>(*error.linesWritten()));
         }
-        std::fflush(stdout);
+        noteTrash();
         PrintFailure(error);
         return kExitFailed;
     } catch (const std::exception& error) {

@@ -11,8 +11,8 @@
 #include "Commands.h"
 #include "ConsoleView.h"
 #include "PrintableText.h"
-#include "base/DirectoryExists.h"
 #include "run/RunFileList.h"
+#include "run/SaveDirectory.h"
 #include "run/StatusTexts.h"
 #include "workbook/ExtractWorkbook.h"
 
@@ -119,9 +119,8 @@ int RunInConsole(ScanMode mode, const RunOptions& options,
                  const std::function<RunSummary(WorkState&, ConsoleView&)>& run) {
     const bool print = options.out.empty() && options.printWithoutOut;
     const std::string out = options.out.empty() ? "." : options.out;
-    if (!print && !DirectoryExists(out)) {
-        std::fprintf(stderr, "lanxi: %s: %s\n", PrintableText(out).c_str(),
-                     texts::kSaveDirectoryMissing);
+    if (const char* refusal = print ? nullptr : SaveDirectoryRefusal(out)) {
+        std::fprintf(stderr, "lanxi: %s: %s\n", PrintableText(out).c_str(), refusal);
         return kExitUsage;
     }
     std::string saveDirectory = out;
@@ -135,7 +134,7 @@ int RunInConsole(ScanMode mode, const RunOptions& options,
     state.dashIsStandardInput = true;
     const RunSummary summary = run(state, view);
     view.FinishProgress();
-    std::string done = RunDoneMessage(summary.failed);
+    std::string done = RunDoneMessage(summary);
     // The exit status says something failed; the last line says what.
     if (view.UnreadableDirectories() > 0) {
         done += "（" + std::to_string(view.UnreadableDirectories()) + " 个目录无法读取）";
@@ -146,7 +145,9 @@ int RunInConsole(ScanMode mode, const RunOptions& options,
     } else if (terminal) {
         std::fprintf(stderr, "%s\n", done.c_str());
     }
-    return summary.failed > 0 || view.UnreadableDirectories() > 0 ? kExitFailed : 0;
+    const bool failed =
+        summary.failed > 0 || summary.notProcessed > 0 || view.UnreadableDirectories() > 0;
+    return failed ? kExitFailed : 0;
 }
 
 int RunFilesCommand(const std::vector<std::string>& files, ScanMode mode, const RunOptions& options,

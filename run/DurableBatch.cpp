@@ -55,7 +55,7 @@ bool DurableBatch::Due() const {
            std::chrono::steady_clock::now() - first_ >= limits_.age;
 }
 
-std::vector<DurableBatch::Failure> DurableBatch::Flush() {
+std::vector<DurableBatch::Failure> DurableBatch::Flush(std::vector<std::int32_t>* trashed) {
     std::vector<Failure> failures;
     if (files_.empty()) return failures;
 
@@ -81,7 +81,7 @@ std::vector<DurableBatch::Failure> DurableBatch::Flush() {
         try {
             // syncfs cannot say which file failed to reach the disk; each file can.
             if (!dataDurable) held.file.FlushData();
-            held.file.Rename();
+            if (held.file.Rename() && trashed != nullptr) trashed->push_back(held.index);
         } catch (const IoError& error) {
             failures.push_back(Failure{held.index, error.what()});
         }

@@ -55,8 +55,9 @@ public:
     void MoveTo(DurableBatch& other);
 
     // Makes every held result durable and puts it in place. Returns the
-    // results that could not be put in place (their targets are untouched).
-    std::vector<Failure> Flush();
+    // results that could not be put in place (their targets are untouched);
+    // adds to `trashed` those whose target's old file went to the trash.
+    std::vector<Failure> Flush(std::vector<std::int32_t>* trashed = nullptr);
 
 private:
     struct Held {

@@ -8,6 +8,8 @@
 #include <thread>
 
 #include "DurableBatch.h"
+#include "OutputPath.h"
+#include "RunResults.h"
 
 namespace lanxi {
 namespace {
@@ -15,9 +17,10 @@ namespace {
 // What a step told its view, in order; consecutive texts for one panel are
 // kept as the last (a step sets panel 5 once per item found).
 struct HeldCall {
-    enum class Kind { Panel, Message } kind;
+    enum class Kind { Panel, Message, Note } kind;
     Panel panel = Panel::Message;
     std::string text;
+    std::int32_t index = 0;  // a note's file
 };
 
 class HeldView : public RunView {
@@ -39,6 +42,9 @@ public:
     }
     void ShowMessage(const std::string& text) override {
         calls.push_back({HeldCall::Kind::Message, Panel::Message, text});
+    }
+    void NoteFile(std::int32_t index, const std::string& note) override {
+        calls.push_back({HeldCall::Kind::Note, Panel::Message, note, index});
     }
 
     // Steps call none of these; the run itself does, on the real view.
@@ -103,7 +109,16 @@ void RunFilesInParallel(const std::vector<std::string>& files, WorkState& state,
     std::int32_t told = 0;
     bool stop = false;
     std::exception_ptr workerError;
-    DurableBatch batch;
+    const bool saving = state.resultStream == nullptr;
+    RunResults results(view, summary, n, saving);
+    // Given out here, in the list's order, as a run of one file at a time does.
+    std::vector<std::string> outputPaths;
+    if (saving) {
+        outputPaths.reserve(static_cast<std::size_t>(n));
+        for (const std::string& file : files) {
+            outputPaths.push_back(state.resultNames.Claim(OutputPath(saveDirectory, file)));
+        }
+    }
 
     auto work = [&] {
         try {
@@ -125,6 +140,7 @@ void RunFilesInParallel(const std::vector<std::string>& files, WorkState& state,
                 }
                 own.fileIndex = index;
                 own.currentFile = files[static_cast<std::size_t>(index)];
+                if (saving) own.outputPath = outputPaths[static_cast<std::size_t>(index)];
                 own.foundCount = 0;
                 held.calls.clear();
                 printed.bytes.clear();
@@ -162,12 +178,6 @@ void RunFilesInParallel(const std::vector<std::string>& files, WorkState& state,
             if (worker.joinable()) worker.join();
         }
     };
-    auto putInPlace = [&] {
-        for (const DurableBatch::Failure& failure : batch.Flush()) {
-            ++summary.failed;
-            view.MarkFileFailed(failure.index, failure.reason);
-        }
-    };
 
     try {
         for (int i = 0; i < jobs; ++i) workers.emplace_back(work);
@@ -188,22 +198,27 @@ void RunFilesInParallel(const std::vector<std::string>& files, WorkState& state,
             view.SetPanel(Panel::FileNumber, std::to_string(index + 1));
             view.SetProgressPosition(index + 1);
             for (const HeldCall& call : outcome.calls) {
-                if (call.kind == HeldCall::Kind::Panel) {
-                    view.SetPanel(call.panel, call.text);
-                } else {
-                    view.ShowMessage(call.text);
+                switch (call.kind) {
+                    case HeldCall::Kind::Panel:
+                        view.SetPanel(call.panel, call.text);
+                        break;
+                    case HeldCall::Kind::Message:
+                        view.ShowMessage(call.text);
+                        break;
+                    case HeldCall::Kind::Note:
+                        view.NoteFile(call.index, call.text);
+                        break;
                 }
             }
             if (!outcome.printed.empty()) state.resultStream->Put(outcome.printed);
             if (!outcome.failure.empty()) {
-                ++summary.failed;
-                view.MarkFileFailed(index, outcome.failure);
+                if (!results.FileFailed(index, outcome.failure)) break;
             } else {
                 summary.items += outcome.items;
                 view.MarkFileDone(index, outcome.items);
             }
-            if (outcome.result) outcome.result->MoveTo(batch);
-            if (batch.Due()) putInPlace();
+            if (outcome.result) outcome.result->MoveTo(results.batch());
+            if (results.batch().Due() && !results.PutInPlace(index + 1)) break;
             view.WaitWithMessages(0);
         }
     } catch (...) {
@@ -211,7 +226,7 @@ void RunFilesInParallel(const std::vector<std::string>& files, WorkState& state,
         throw;
     }
     stopWorkers();
-    putInPlace();
+    results.PutInPlace(n);
     if (workerError) std::rethrow_exception(workerError);
 }
 

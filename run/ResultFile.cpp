@@ -28,7 +28,7 @@ const std::string* RunInputs::Find(const FileIdentity& file) const {
     return found == byIdentity_.end() ? nullptr : &found->second;
 }
 
-void SaveResult(const std::string& outputPath, std::string_view bytes, const FileIdentity& input,
+bool SaveResult(const std::string& outputPath, std::string_view bytes, const FileIdentity& input,
                 const WorkState& state) {
     const FileIdentity output = FileIdentity::OfPath(outputPath);
     if (input.known && output == input) {
@@ -40,8 +40,12 @@ void SaveResult(const std::string& outputPath, std::string_view bytes, const Fil
     }
     AtomicFileWriter writer(outputPath);
     writer.Write(bytes);
-    if (state.pendingResults == nullptr) return writer.Commit();
+    if (state.pendingResults == nullptr || writer.WritesInPlace()) {
+        writer.Commit();
+        return writer.MovedExistingToTrash();
+    }
     state.pendingResults->Add(writer.Finish(), state.fileIndex);
+    return false;
 }
 
 }  // namespace lanxi
@@ -61,13 +65,16 @@ void DeliverResult(WorkState& state, RunView& view, const ResultList* items, std
         }
         return;
     }
-    const std::string outputPath = OutputPath(view.SaveDirectory(), state.currentFile);
-    if (items != nullptr) {
-        SaveResult(outputPath, items->ToText(), input, state);
-    } else {
-        SaveResult(outputPath, text, input, state);
-    }
+    const std::string usualPath = OutputPath(view.SaveDirectory(), state.currentFile);
+    const std::string& outputPath = state.outputPath.empty() ? usualPath : state.outputPath;
+    const bool trashed = items != nullptr ? SaveResult(outputPath, items->ToText(), input, state)
+                                          : SaveResult(outputPath, text, input, state);
     view.SetPanel(Panel::Message, texts::kSavedTo + outputPath);
+    if (outputPath != usualPath) {
+        view.NoteFile(state.fileIndex,
+                      texts::kResultRenamed + outputPath.substr(outputPath.rfind('/') + 1));
+    }
+    if (trashed) view.NoteFile(state.fileIndex, texts::kMovedToTrash);
 }
 
 }  // namespace lanxi

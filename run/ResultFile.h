@@ -45,15 +45,19 @@ public:
 // (state.pendingResults), into it as the result of state.fileIndex. Throws
 // IoError, leaving the inputs and any existing result untouched, when
 // `outputPath` is `input`, is one of state.runInputs, or cannot be written.
-void SaveResult(const std::string& outputPath, std::string_view bytes, const FileIdentity& input,
+// True when it was written at once and a file of the user's that held its
+// name went to the trash (see AtomicFileWriter).
+bool SaveResult(const std::string& outputPath, std::string_view bytes, const FileIdentity& input,
                 const WorkState& state);
 
 }  // namespace lanxi
 
 namespace lanxi {
 
-// The end of every step: the result of state.currentFile saved at its
-// OutputPath with SaveResult and panel 6 saying where, or, when the run has
+// The end of every step: the result of state.currentFile saved at
+// state.outputPath (or, outside a run, its OutputPath) with SaveResult and
+// panel 6 saying where, the file's notes told (another name than the usual,
+// a file sent to the trash), or, when the run has
 // a state.resultStream, handed to it (`items`, one a line ending in LF, or
 // else `text`). `items` may be null; `text` is then the result's bytes.
 void DeliverResult(WorkState& state, RunView& view, const ResultList* items, std::string_view text,

@@ -4,8 +4,9 @@
 #include <new>
 #include <stdexcept>
 
-#include "DurableBatch.h"
+#include "OutputPath.h"
 #include "ParallelRun.h"
+#include "RunResults.h"
 #include "StatusTexts.h"
 #include "base/WholeNumber.h"
 #include "base/WorkControl.h"
@@ -25,23 +26,32 @@ std::string RunDoneMessage(std::int32_t failed) {
     return texts::kRunDone + FailedFiles(failed);
 }
 
-std::string RunDoneMessage(const RunSummary& summary) {
+std::string RunDoneMessage(const RunSummary& summary, bool withItems) {
     if (summary.stoppedAfter) {
         return texts::RunStoppedMessage(*summary.stoppedAfter, summary.files) +
                FailedFiles(summary.failed);
     }
-    return texts::kRunDone + ("共 " + std::to_string(summary.items) + " 项") +
-           FailedFiles(summary.failed);
+    if (summary.notProcessed == 0) {
+        const std::string items =
+            withItems ? "共 " + std::to_string(summary.items) + " 项" : std::string();
+        return texts::kRunDone + items + FailedFiles(summary.failed);
+    }
+    std::string message = texts::kRunStopped;
+    message += "（";
+    if (summary.failed > 0) message += std::to_string(summary.failed) + " 个文件失败，";
+    return message + std::to_string(summary.notProcessed) + " 个文件未处理）";
 }
 
 namespace {
 
 RunSummary EndRun(WorkState& state, RunView& view, const RunSummary& summary) {
     state.runInputs.Clear();
+    state.resultNames.Clear();
+    state.outputPath.clear();
     view.SetBusyCursor(false);
     view.SetProgressPosition(0);
     view.SetPanel(Panel::ItemCount, "");
-    view.SetPanel(Panel::Message, RunDoneMessage(summary));
+    view.SetPanel(Panel::Message, RunDoneMessage(summary, true));
     return summary;
 }
 
@@ -81,6 +91,7 @@ RunSummary RunFileList(const std::vector<std::string>& files, WorkState& state, 
     state.resultList.Clear();
     state.workbookText.clear();
     state.runInputs.Reset(files);
+    state.resultNames.Clear();
     for (std::int32_t i = 0; i < n; ++i) view.AppendMemoLine(files[static_cast<std::size_t>(i)]);
     view.SetBusyCursor(true);
     view.SetPanel(Panel::Message, texts::kScanning);
@@ -97,18 +108,16 @@ RunSummary RunFileList(const std::vector<std::string>& files, WorkState& state, 
 
     // Results are made durable a batch at a time (see DurableBatch); a run
     // that pauses has its finished results in place before the pause.
-    DurableBatch batch;
-    state.pendingResults = &batch;
+    const bool saving = state.resultStream == nullptr;
+    RunResults results(view, summary, n, saving);
+    state.pendingResults = &results.batch();
     struct Detach {
         WorkState& state;
-        ~Detach() { state.pendingResults = nullptr; }
-    } detach{state};
-    auto putInPlace = [&] {
-        for (const DurableBatch::Failure& failure : batch.Flush()) {
-            ++summary.failed;
-            view.MarkFileFailed(failure.index, failure.reason);
+        ~Detach() {
+            state.pendingResults = nullptr;
+            state.outputPath.clear();
         }
-    };
+    } detach{state};
 
     std::int32_t processed = 0;
     try {
@@ -117,24 +126,30 @@ RunSummary RunFileList(const std::vector<std::string>& files, WorkState& state, 
             state.currentFile = files[static_cast<std::size_t>(index)];
             view.SetPanel(Panel::FileNumber, std::to_string(index + 1));
             view.SetProgressPosition(index + 1);
+            // The save folder may change during a pause: the path is the one of now.
+            if (saving) {
+                state.outputPath =
+                    state.resultNames.Claim(OutputPath(view.SaveDirectory(), state.currentFile));
+            }
             const std::string failure = RunOneStep(steps.For(view.CurrentMode()), state, view);
             ++processed;
             if (!failure.empty()) {
-                ++summary.failed;
-                view.MarkFileFailed(index, failure);
+                if (!results.FileFailed(index, failure)) return EndRun(state, view, summary);
             } else {
                 summary.items += state.deliveredItems;
                 view.MarkFileDone(index, state.deliveredItems);
             }
             const std::int32_t interval = ReadScanInterval(view.IntervalText());
-            if (interval > 0 || batch.Due()) putInPlace();
+            if ((interval > 0 || results.batch().Due()) && !results.PutInPlace(index + 1)) {
+                return EndRun(state, view, summary);
+            }
             PollWork();
             view.WaitWithMessages(interval);
         }
     } catch (const WorkStopped&) {
         summary.stoppedAfter = processed;
     }
-    putInPlace();
+    results.PutInPlace(n);
     return EndRun(state, view, summary);
 }
 

@@ -36,6 +36,10 @@ public:
     // sheet's text: its lines). The window puts ItemsMark(items) at the end
     // of its memo line; a view may ignore it.
     virtual void MarkFileDone(std::int32_t /*index*/, std::int64_t /*items*/) {}
+    // What the user should know of file `index`'s result though it did not
+    // fail (the name it got, a file of theirs sent to the trash); the window
+    // puts NoteMark(note) at the end of its memo line.
+    virtual void NoteFile(std::int32_t index, const std::string& note) = 0;
     virtual void SetPanel(Panel panel, const std::string& text) = 0;
     virtual void SetProgressMaximum(std::int32_t maximum) = 0;
     virtual void SetProgressPosition(std::int32_t position) = 0;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ResultFile.h"
+#include "ResultNames.h"
 
 namespace lanxi {
 class DurableBatch;
@@ -31,6 +32,10 @@ struct WorkState {
     std::vector<std::string> foundFiles;  // in the order the walk reported them
     // The files of the run in progress, which no result may replace.
     RunInputs runInputs;
+    // The result paths the run in progress gave out, and the one of
+    // currentFile (empty: OutputPath's, outside a run).
+    ResultNames resultNames;
+    std::string outputPath;
     // Where the run in progress collects its results to make them durable
     // together; without one a result is put in place at once.
     DurableBatch* pendingResults = nullptr;

@@ -100,7 +100,7 @@ void IniFile::WriteText(std::string_view section, std::string_view key, std::str
     try {
         IniDocument document(LoadBytes(path_).value_or(std::string()));
         document.Write(section, key, text);
-        WriteFileAtomically(path_, document.bytes(), kSaveFailed);
+        WriteFileAtomically(path_, document.bytes(), kSaveFailed, ExistingFile::Replace);
     } catch (const ReadFailure& failure) {
         throw IniWriteError(fileName, failure.reason);
     } catch (const IoError& error) {

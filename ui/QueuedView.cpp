@@ -80,6 +80,10 @@ void QueuedView::MarkFileDone(std::int32_t index, std::int64_t items) {
     Post([index, items](RunView& view) { view.MarkFileDone(index, items); });
 }
 
+void QueuedView::NoteFile(std::int32_t index, const std::string& note) {
+    Post([index, note](RunView& view) { view.NoteFile(index, note); });
+}
+
 void QueuedView::SetPanel(Panel panel, const std::string& text) {
     if (panel == Panel::ItemCount) return Post({}, Merge::ItemCount, text);
     Post([panel, text](RunView& view) { view.SetPanel(panel, text); });

@@ -49,6 +49,7 @@ public:
     void AppendMemoLine(const std::string& path) override;
     void MarkFileFailed(std::int32_t index, const std::string& reason) override;
     void MarkFileDone(std::int32_t index, std::int64_t items) override;
+    void NoteFile(std::int32_t index, const std::string& note) override;
     void SetPanel(Panel panel, const std::string& text) override;
     void SetProgressMaximum(std::int32_t maximum) override;
     void SetProgressPosition(std::int32_t position) override;

@@ -24,13 +24,14 @@
 #include "ProgramIcon.h"
 #include "TForm2.h"
 #include "TrayMenu.h"
-#include "base/DirectoryExists.h"
+#include "base/AtomicFile.h"
 #include "base/WholeNumber.h"
 #include "base/WorkControl.h"
 #include "merge/MergeFiles.h"
 #include "merge/MergeStatusTexts.h"
 #include "run/DirectoryRun.h"
 #include "run/RunFileList.h"
+#include "run/SaveDirectory.h"
 #include "run/ScanInterval.h"
 #include "run/StatusTexts.h"
 #include "settings/IniFile.h"
@@ -361,8 +362,9 @@ void TForm1::RunPickedFiles(const std::vector<std::string>& files) {
 }
 
 bool TForm1::SaveDirectoryReady() {
-    if (DirectoryExists(saveDirectory_)) return true;
-    Dialogs::Message(this, QString::fromUtf8(texts::kSaveDirectoryMissing));
+    const char* refusal = SaveDirectoryRefusal(saveDirectory_);
+    if (refusal == nullptr) return true;
+    Dialogs::Message(this, QString::fromUtf8(refusal));
     return false;
 }
 
@@ -512,13 +514,15 @@ void TForm1::SpeedButton1Click() {
     merging_ = true;
     auto failure = std::make_shared<QString>();
     auto lines = std::make_shared<std::optional<std::int64_t>>();
+    const FileIdentity userFile = FileForTrashAt(output);
     RunWorking(
         [files, output, failure, lines](RunView&) {
             MergeOptions options;
             WorkControl* control = CurrentWorkControl();
             options.progress = [control](int percent) {
-                if (control != nullptr)
+                if (control != nullptr) {
                     control->SetProgress(static_cast<std::uint64_t>(percent), 100);
+                }
             };
             try {
                 *lines = MergeFiles(files, output, options);
@@ -530,12 +534,17 @@ void TForm1::SpeedButton1Click() {
                 *failure = QString::fromUtf8(error.what());
             }
         },
-        [this, barMaximum, barValue, failure, lines](bool stopped) -> QString {
+        [this, barMaximum, barValue, failure, lines, output, userFile](bool stopped) -> QString {
             merging_ = false;
             if (stopped) {
                 SetPanel(Panel::Message, kMergeStopped);
             } else if (*lines) {
-                SetPanel(Panel::Message, texts::kMergeDone + std::to_string(**lines));
+                std::string message = texts::kMergeDone + std::to_string(**lines);
+                // Whether the user's file at the output's name went to the trash.
+                if (userFile.known && FileIdentity::OfPath(output) != userFile) {
+                    message += std::string("（") + texts::kMovedToTrash + "）";
+                }
+                SetPanel(Panel::Message, message);
             }
             ProgressBar1->setRange(0, barMaximum);
             ProgressBar1->setValue(barValue);
@@ -652,20 +661,24 @@ void TForm1::FlushPending() {
 }
 
 void TForm1::MarkFileFailed(std::int32_t index, const std::string& reason) {
-    AppendToMemoLine(index, DisplayText(texts::FailureMark(reason)));
+    AppendToMemoLine(index, texts::FailureMark(reason));
 }
 
 void TForm1::MarkFileDone(std::int32_t index, std::int64_t items) {
-    AppendToMemoLine(index, QString::fromStdString(texts::ItemsMark(items)));
+    AppendToMemoLine(index, texts::ItemsMark(items));
 }
 
-void TForm1::AppendToMemoLine(std::int32_t index, const QString& text) {
+void TForm1::NoteFile(std::int32_t index, const std::string& note) {
+    AppendToMemoLine(index, texts::NoteMark(note));
+}
+
+void TForm1::AppendToMemoLine(std::int32_t index, const std::string& text) {
     FlushPending();
     const QTextBlock block = Memo1->document()->findBlockByNumber(index);
     if (!block.isValid()) return;
     QTextCursor cursor(block);
     cursor.movePosition(QTextCursor::EndOfBlock);
-    cursor.insertText(text);
+    cursor.insertText(DisplayText(text));
 }
 
 void TForm1::SetPanel(Panel panel, const std::string& text) {

@@ -98,6 +98,7 @@ public:
     void AppendMemoLine(const std::string& path) override;
     void MarkFileFailed(std::int32_t index, const std::string& reason) override;
     void MarkFileDone(std::int32_t index, std::int64_t items) override;
+    void NoteFile(std::int32_t index, const std::string& note) override;
     void SetPanel(Panel panel, const std::string& text) override;
     void SetProgressMaximum(std::int32_t maximum) override;
     void SetProgressPosition(std::int32_t position) override;
@@ -156,7 +157,7 @@ private:
     void StoreSettings();
     void CommitDataRequest(QSessionManager& manager);
     bool FormCloseQuery();
-    // Shows the missing-directory message when the save directory is gone.
+    // Shows why when the save directory is gone or cannot be written.
     bool SaveDirectoryReady();
     // Runs `work` on the work thread with the run commands disabled, its
     // view a QueuedView onto this window; an error that leaves it goes to
@@ -168,13 +169,14 @@ private:
     QueuedView::Settings ViewSettings() const;
     void SettingsChanged();
     void ShowWorkProgress();
-    void AppendToMemoLine(std::int32_t index, const QString& text);
     void AddShortcut(QToolButton* button, const QKeySequence& keys);
     void RunFiles(const std::vector<std::string>& files);
     void WalkDirectory(const std::string& directory);
     void BeginWork();
     void EndWork();
     void FlushPending();
+    // Puts `text` at the end of the run's memo line `index`.
+    void AppendToMemoLine(std::int32_t index, const std::string& text);
 
     WorkState state_;
     RunSteps steps_{.excel = workbook::ExtractWorkbook};

@@ -105,19 +105,20 @@ TEST(HostileInputs, NoResultReplacesAnotherInputOfTheRun) {
 
     struct Case {
         std::vector<std::string> args;
-        std::string refused;  // the input whose result would have replaced another
-        std::string kept;     // that other input
+        std::string refused;  // the input whose result would have replaced an input
+        std::string reason;   // part of the reason
     };
     const Case cases[] = {
         {{"email", "--out", dir.path(), dir / "list.csv", dir / "list.txt"},
          dir / "list.csv",
-         dir / "list.txt"},
+         "另一个文件 " + dir / "list.txt"},
+        // The backup's result, second with that name, is "data (2).txt".
         {{"scan", "--mode", "email", "--out", dir / "bak", dir / "bak"},
-         dir / "bak/data.txt~",
-         dir / "bak/data.txt"},
+         dir / "bak/data.txt",
+         "同一个文件"},
         {{"email", "--out", dir / "out", dir / "notes.csv", dir / "keep.txt"},
          dir / "notes.csv",
-         dir / "keep.txt"},
+         "另一个文件 " + dir / "keep.txt"},
     };
     for (const Case& c : cases) {
         const Outcome r = RunLanxi(c.args, dir.path(), kMustNotHang);
@@ -125,11 +126,14 @@ TEST(HostileInputs, NoResultReplacesAnotherInputOfTheRun) {
         const std::size_t line = r.err.find("lanxi: " + c.refused + ": ");
         ASSERT_NE(line, std::string::npos) << r.err;
         const std::string message = r.err.substr(line, r.err.find('\n', line) - line);
-        EXPECT_NE(message.find("另一个文件 " + c.kept), std::string::npos) << message;
+        EXPECT_NE(message.find(c.reason), std::string::npos) << message;
     }
-    // What the runs could save went to out/ (keep.txt's own result is out/keep.txt).
+    // What the runs could save went to new names: out/keep.txt, and, second
+    // with their names in their runs, list.txt's and data.txt~'s.
     auto after = Snapshot(dir.path());
     EXPECT_EQ(after.erase(dir / "out/keep.txt"), 1u);
+    EXPECT_EQ(after.erase(dir / "list (2).txt"), 1u);
+    EXPECT_EQ(after.erase(dir / "bak/data (2).txt"), 1u);
     EXPECT_EQ(after, before);
 }
 

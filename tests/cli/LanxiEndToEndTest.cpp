@@ -396,6 +396,7 @@ INSTANTIATE_TEST_SUITE_P(
                                {"--output", "all.txt", "all.txt", "new.txt", "typo.txt", "u16.txt"},
                                1,
                                "文件合并整理完毕！共计：3\n",
+                               "lanxi: all.txt: 原有文件已移到回收站\n"
                                "lanxi: typo.txt: 无法打开文件：文件或目录不存在\n",
                                {{"all.txt", "a\r\nB\r\nx\r\n"}}},
                       // Named again after the zero byte, the output is already in the merge.
@@ -403,7 +404,7 @@ INSTANTIATE_TEST_SUITE_P(
                                {"--output", "all.txt", "all.txt", "u16.txt", "all.txt"},
                                0,
                                "文件合并整理完毕！共计：3\n",
-                               "",
+                               "lanxi: all.txt: 原有文件已移到回收站\n",
                                {{"all.txt", "a\r\nB\r\nx\r\n"}}},
                       // Not read after the zero byte, but still opened, so a typo is still named.
                       MergeRun{"MissingInputAfterTheZeroByte",

@@ -33,7 +33,7 @@ void MakeMixedFolder(const TempDir& in) {
                 break;
             case 3:
                 // An editor's backup of the file before: both have one result
-                // name, and the later file's result must be the one that stays.
+                // name, and both results stay, the later as "NAME (2).txt".
                 WriteFile(in / ("f" + std::to_string(i - 1) + ".txt~"),
                           "b" + std::to_string(i) + "#example.org");
                 break;
@@ -65,7 +65,8 @@ TEST(ParallelRun, AnyNumberOfWorkersGivesWhatOneGives) {
                 first = results;
                 EXPECT_EQ(r.status, 1);
                 EXPECT_EQ(r.out, "文件搜索提取保存完毕！（10 个文件失败）\n");
-                EXPECT_EQ(results.size(), 30u);
+                EXPECT_EQ(results.size(), 40u);
+                EXPECT_EQ(results.count("/f2 (2).txt"), 1u);
                 continue;
             }
             EXPECT_EQ(r.status, one.status) << jobs;

@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
 
 #include "base/IoError.h"
 #include "run/RunFileList.h"
@@ -137,6 +141,44 @@ TEST(RunFileList, ResultsAreInPlaceBeforeEachPauseAndAtTheEnd) {
         EXPECT_EQ(state.pendingResults, nullptr);
         EXPECT_EQ(testing::ListDir(out.path()), "f0.txt f1.txt f2.txt f3.txt f4.txt ");
         EXPECT_EQ(testing::ReadFile(out / "f4.txt"), "u4@example.com\r\n");
+    }
+}
+
+// The save folder goes while the third file is worked on: the run stops there
+// with one message, one file at a time or several, and counts the files
+// without a result (the first two too when their batch had not reached the
+// folder yet).
+TEST(RunFileList, ALostSaveFolderStopsTheRunWithOneMessage) {
+    testing::TempDir in;
+    std::vector<std::string> files;
+    for (int i = 0; i < 6; ++i) {
+        files.push_back(in / ("f" + std::to_string(i) + ".txt"));
+        testing::WriteFile(files.back(), "u" + std::to_string(i) + "@example.com");
+    }
+    for (const int jobs : {1, 2}) {
+        SCOPED_TRACE(jobs);
+        testing::TempDir parent;
+        const std::string out = parent / "out";
+        ::mkdir(out.c_str(), 0755);
+        RunSteps steps;
+        steps.parallelFiles = jobs;
+        steps.email = [&](WorkState& state, RunView& view) {
+            if (state.currentFile == files[2]) std::filesystem::remove_all(out);
+            ExtractEmailFile(state, view);
+        };
+        RecordingView view;
+        view.saveDirectory = out + "/";
+        WorkState state;
+        const RunSummary summary = RunFileList(files, state, view, steps);
+        EXPECT_EQ(summary.failed, 0);
+        EXPECT_TRUE(summary.notProcessed == 4 || summary.notProcessed == 6) << summary.notProcessed;
+        const std::string message = "message 存盘文件目录 " + out + "/ 已不存在，处理已停止";
+        EXPECT_EQ(std::count(view.calls.begin(), view.calls.end(), message), 1);
+        EXPECT_EQ(std::count_if(view.calls.begin(), view.calls.end(),
+                                [](const std::string& call) { return call.rfind("mark", 0) == 0; }),
+                  0);
+        EXPECT_EQ(view.calls.back(), "panel6 文件搜索提取已停止！（" +
+                                         std::to_string(summary.notProcessed) + " 个文件未处理）");
     }
 }
 

@@ -63,6 +63,27 @@ inline bool Exists(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
+// Files that a test's writes send to the trash go to a trash of the test's
+// own, never to the desktop's of whoever runs the tests (XDG_DATA_HOME, which
+// the programs the tests start inherit), removed when the test program ends.
+// A test that looks into it finds it at TestDataHome() + "/Trash".
+inline const std::string& TestDataHome() {
+    static const std::string home = [] {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "lanxi-test-trash-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+        ::setenv("XDG_DATA_HOME", pattern.c_str(), 1);
+        static const std::string removed = pattern;
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(removed, ignored);
+        });
+        return pattern;
+    }();
+    return home;
+}
+inline const bool kTrashIsolated = !TestDataHome().empty();
+
 // Names in `dir`, sorted: to see that no temporary file was left behind.
 inline std::string ListDir(const std::string& dir) {
     std::vector<std::string> names;

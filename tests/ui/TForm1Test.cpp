@@ -1,4 +1,6 @@
 // The main window on the offscreen platform, with scripted dialogs.
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
@@ -147,6 +149,35 @@ private slots:
         QCOMPARE(form.StatusBar1->PanelText(6),
                  QStringLiteral("文件搜索提取保存完毕！共 1 项（1 个文件失败）"));
         QVERIFY(Dialogs::TakeShownTexts().isEmpty());  // no box for a failed file
+    }
+
+    // Two files of one name, and a file of the user's at the first one's
+    // result name: each memo line says what became of its result.
+    void resultNotesAreOnTheirMemoLines() {
+        TempDir in, out;
+        ::mkdir((in / "北京").c_str(), 0755);
+        ::mkdir((in / "上海").c_str(), 0755);
+        WriteFile(in / "北京/名单.txt", "13812345678");
+        WriteFile(in / "上海/名单.txt", "13912345678");
+        WriteFile(out / "名单.txt", "my notes");
+        TForm1 form;
+        form.SetSaveDirectory(out.slash());
+        form.RadioButton3->setChecked(true);
+        form.SpinEdit1->SetText("0");
+        Dialogs::NextFiles({QString::fromStdString(in / "北京/名单.txt"),
+                            QString::fromStdString(in / "上海/名单.txt")});
+        form.N2Click();
+        form.WaitUntilIdle();
+        QCOMPARE(form.Memo1->toPlainText(),
+                 QString::fromStdString(in / "北京/名单.txt") +
+                     QStringLiteral("  [1 项]  [原有文件已移到回收站]\n") +
+                     QString::fromStdString(in / "上海/名单.txt") +
+                     QStringLiteral("  [本次已有同名结果，结果另存为：名单 (2).txt]  [1 项]"));
+        QCOMPARE(ReadFile(out / "名单.txt"), std::string("13812345678\r\n"));
+        QCOMPARE(ReadFile(out / "名单 (2).txt"), std::string("13912345678\r\n"));
+        QCOMPARE(ReadFile(lanxi::testing::TestDataHome() + "/Trash/files/名单.txt"),
+                 std::string("my notes"));
+        QCOMPARE(form.StatusBar1->PanelText(6), QStringLiteral("文件搜索提取保存完毕！共 2 项"));
     }
 
     // During the pause after the first file the user switches to Mobile mode

@@ -264,7 +264,7 @@ TEST(ExtractWorkbook, RunWithoutTheServerMarksEveryFileAndGoesOn) {
               (Strings{"panel3 1", "pos 1", "message 请先安装Excel电子表格软件", "mark 0" + mark,
                        "wait 0", "panel3 2", "pos 2", "message 请先安装Excel电子表格软件",
                        "mark 1" + mark, "wait 0", "idle", "pos 0", "panel5 ",
-                       "panel6 " + RunDoneMessage(summary)}));
+                       "panel6 " + RunDoneMessage(summary, true)}));
 }
 
 }  // namespace
