@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "DurableBatch.h"
+#include "base/ThreadStart.h"
 
 namespace lanxi {
 namespace {
@@ -104,16 +105,48 @@ void RunFilesInParallel(const std::vector<std::string>& files, WorkState& state,
     std::exception_ptr workerError;
     DurableBatch batch;
 
+    // One worker's own state and what its steps tell.
+    struct Worker {
+        WorkState own;
+        DurableBatch collected;
+        HeldStream printed;
+        HeldView held;
+    };
+    auto makeWorker = [&] {
+        std::unique_ptr<Worker> worker(
+            new Worker{{}, {}, {}, HeldView(mode, saveDirectory, intervalText)});
+        worker->own.runInputs = state.runInputs;
+        worker->own.dashIsStandardInput = state.dashIsStandardInput;
+        worker->own.pendingResults = &worker->collected;
+        if (state.resultStream != nullptr) worker->own.resultStream = &worker->printed;
+        return worker;
+    };
+    // Works on file `index` and leaves its outcome in its slot.
+    auto workOn = [&](Worker& worker, std::int32_t index) {
+        WorkState& own = worker.own;
+        own.fileIndex = index;
+        own.currentFile = files[static_cast<std::size_t>(index)];
+        own.foundCount = 0;
+        worker.held.calls.clear();
+        worker.printed.bytes.clear();
+        std::string failure = RunOneStep(step, own, worker.held);
+        auto result = std::make_unique<DurableBatch>();
+        worker.collected.MoveTo(*result);
+        {
+            std::lock_guard lock(mutex);
+            Finished& slot = slots[static_cast<std::size_t>(index % ahead)];
+            slot.calls = std::move(worker.held.calls);
+            slot.failure = std::move(failure);
+            slot.result = std::move(result);
+            slot.printed = std::move(worker.printed.bytes);
+            slot.ready = true;
+        }
+        changed.notify_all();
+    };
+
     auto work = [&] {
         try {
-            WorkState own;
-            own.runInputs = state.runInputs;
-            own.dashIsStandardInput = state.dashIsStandardInput;
-            DurableBatch collected;
-            own.pendingResults = &collected;
-            HeldStream printed;
-            if (state.resultStream != nullptr) own.resultStream = &printed;
-            HeldView held(mode, saveDirectory, intervalText);
+            const std::unique_ptr<Worker> worker = makeWorker();
             for (;;) {
                 std::int32_t index;
                 {
@@ -122,24 +155,7 @@ void RunFilesInParallel(const std::vector<std::string>& files, WorkState& state,
                     if (stop || next >= n) break;
                     index = next++;
                 }
-                own.fileIndex = index;
-                own.currentFile = files[static_cast<std::size_t>(index)];
-                own.foundCount = 0;
-                held.calls.clear();
-                printed.bytes.clear();
-                std::string failure = RunOneStep(step, own, held);
-                auto result = std::make_unique<DurableBatch>();
-                collected.MoveTo(*result);
-                {
-                    std::lock_guard lock(mutex);
-                    Finished& slot = slots[static_cast<std::size_t>(index % ahead)];
-                    slot.calls = std::move(held.calls);
-                    slot.failure = std::move(failure);
-                    slot.result = std::move(result);
-                    slot.printed = std::move(printed.bytes);
-                    slot.ready = true;
-                }
-                changed.notify_all();
+                workOn(*worker, index);
             }
         } catch (...) {
             std::lock_guard lock(mutex);
@@ -168,8 +184,19 @@ void RunFilesInParallel(const std::vector<std::string>& files, WorkState& state,
     };
 
     try {
-        for (int i = 0; i < jobs; ++i) workers.emplace_back(work);
+        // As many workers as the system lets start; with none, the files
+        // are worked on here, one at a time.
+        for (int i = 0; i < jobs; ++i) {
+            std::thread worker = TryStartThread(work);
+            if (!worker.joinable()) break;
+            workers.push_back(std::move(worker));
+        }
+        std::unique_ptr<Worker> alone = workers.empty() ? makeWorker() : nullptr;
         for (std::int32_t index = 0; index < n; ++index) {
+            if (alone) {
+                next = index + 1;
+                workOn(*alone, index);
+            }
             Finished outcome;
             {
                 std::unique_lock lock(mutex);
