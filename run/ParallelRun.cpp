@@ -7,6 +7,7 @@
 #include <mutex>
 #include <thread>
 
+#include "DescriptorLimit.h"
 #include "DurableBatch.h"
 #include "base/ThreadStart.h"
 
@@ -87,7 +88,7 @@ struct Finished {
 void RunFilesInParallel(const std::vector<std::string>& files, WorkState& state, RunView& view,
                         const RunSteps& steps, RunSummary& summary) {
     const auto n = static_cast<std::int32_t>(files.size());
-    const int jobs = std::max(1, std::min(steps.parallelFiles, n));
+    const int jobs = WorkersWithinDescriptorLimit(std::max(1, std::min(steps.parallelFiles, n)));
     const std::int32_t ahead = 16 * jobs;
     const ScanMode mode = view.CurrentMode();
     const std::string saveDirectory = view.SaveDirectory();

@@ -65,5 +65,34 @@ TEST(HostileSizes, APipeGivesWhatTheFileGives) {
     }
 }
 
+// Results wait to be put in place in the list's order, and a run's
+// workers each hold an input and a result: under a small descriptor limit
+// the run works with fewer of both, and every file still gets its result.
+TEST(HostileSizes, ASmallDescriptorLimitFailsNoFile) {
+    TempDir in;
+    for (int i = 0; i < 300; ++i) {
+        WriteFile(in / ("f" + std::to_string(i) + ".txt"),
+                  "a" + std::to_string(i) + "@example.com");
+    }
+    const struct {
+        rlim_t openFiles;
+        const char* jobs;
+    } cases[] = {{16, "1"}, {16, "4"}, {64, "8"}, {256, "64"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.openFiles) + " descriptors, -j " + c.jobs);
+        TempDir out;
+        ProcessOptions limited;
+        limited.openFiles = c.openFiles;
+        const Outcome r =
+            RunLanxi({"scan", "--mode", "email", "-j", c.jobs, "--out", out.path(), in.path()},
+                     in.path(), limited);
+        EXPECT_EQ(r.status, 0) << r.err.substr(0, 500);
+        EXPECT_EQ(r.out, "文件搜索提取保存完毕！\n");
+        const auto results = testing::Snapshot(out.path());
+        EXPECT_EQ(results.size(), 300u);
+        EXPECT_EQ(results.at(out / "f299.txt"), "a299@example.com\r\n");
+    }
+}
+
 }  // namespace
 }  // namespace lanxi
