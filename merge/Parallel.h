@@ -34,6 +34,7 @@ void ForEachSlice(std::size_t n, unsigned workers, Work work) {
         }
     };
     std::vector<std::thread> threads;
+    threads.reserve(workers);  // a started thread must never be dropped unjoined
     for (unsigned worker = 1; worker < workers; ++worker) {
         std::thread thread = TryStartThread([&run, worker] { run(worker); });
         if (thread.joinable()) {

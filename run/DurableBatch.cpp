@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <new>
 #include <utility>
 
 #include "DescriptorLimit.h"
@@ -17,7 +18,12 @@ constexpr std::size_t kFewFiles = 4;
 }  // namespace
 
 DurableBatch::~DurableBatch() {
-    Flush();
+    // Out of memory while an error unwinds, the results stay out of place
+    // (their targets untouched) rather than end the program.
+    try {
+        Flush();
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 void DurableBatch::Add(PendingFile file, std::int32_t index) {

@@ -5,6 +5,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <thread>
 
 #include "DescriptorLimit.h"
@@ -145,9 +146,22 @@ void RunFilesInParallel(const std::vector<std::string>& files, WorkState& state,
         changed.notify_all();
     };
 
+    // Workers started that have not given up for want of memory at their start.
+    int running = 0;
     auto work = [&] {
+        std::unique_ptr<Worker> worker;
         try {
-            const std::unique_ptr<Worker> worker = makeWorker();
+            worker = makeWorker();
+        } catch (const std::bad_alloc&) {
+            // No room for one more worker: the others, or the calling thread, go on.
+            {
+                std::lock_guard lock(mutex);
+                --running;
+            }
+            changed.notify_all();
+            return;
+        }
+        try {
             for (;;) {
                 std::int32_t index;
                 {
@@ -186,13 +200,23 @@ void RunFilesInParallel(const std::vector<std::string>& files, WorkState& state,
 
     try {
         // As many workers as the system lets start; with none, the files
-        // are worked on here, one at a time.
+        // are worked on here, one at a time. (Room first: a started thread
+        // must never be dropped unjoined.)
+        workers.reserve(static_cast<std::size_t>(jobs));
         for (int i = 0; i < jobs; ++i) {
+            {
+                std::lock_guard lock(mutex);
+                ++running;
+            }
             std::thread worker = TryStartThread(work);
-            if (!worker.joinable()) break;
+            if (!worker.joinable()) {
+                std::lock_guard lock(mutex);
+                --running;
+                break;
+            }
             workers.push_back(std::move(worker));
         }
-        std::unique_ptr<Worker> alone = workers.empty() ? makeWorker() : nullptr;
+        std::unique_ptr<Worker> alone;
         for (std::int32_t index = 0; index < n; ++index) {
             if (alone) {
                 next = index + 1;
@@ -202,8 +226,18 @@ void RunFilesInParallel(const std::vector<std::string>& files, WorkState& state,
             {
                 std::unique_lock lock(mutex);
                 Finished& slot = slots[static_cast<std::size_t>(index % ahead)];
-                changed.wait(lock, [&] { return slot.ready || workerError != nullptr; });
-                if (!slot.ready) break;
+                changed.wait(lock, [&] {
+                    return slot.ready || workerError != nullptr || (running == 0 && !alone);
+                });
+                if (!slot.ready && workerError != nullptr) break;
+                if (!slot.ready) {
+                    // No worker at all (none started, or each gave up before
+                    // taking a file): the files are worked on here, one at a time.
+                    lock.unlock();
+                    alone = makeWorker();
+                    --index;
+                    continue;
+                }
                 outcome = std::move(slot);
                 slot = Finished{};
                 told = index + 1;
