@@ -81,5 +81,5 @@ for ((i = 0; i < 3000; i++)); do echo "a$i@example.com" >"$HERE/many/f$i.txt"; d
   echo
   echo "Targets: every run in bounded memory (well under 128 MB for e-mail; the merge"
   echo "within its --memory and a small constant), a long line refused with its reason,"
-  echo "all 3000 results under the limits. MB = 10^6 bytes."
+  echo "all 3000 results under the limits (no abort for want of threads). MB = 10^6 bytes."
 } | tee "$OUT/hostile_sizes.txt"
