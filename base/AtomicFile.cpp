@@ -109,6 +109,7 @@ void WriteAll(int fd, std::string_view bytes, const std::string& action) {
 }
 
 std::atomic<bool> useUnnamed{true};
+std::atomic<std::size_t> heldDescriptors{0};
 
 // Naming an unnamed file goes through /proc/self/fd (linkat with
 // AT_EMPTY_PATH would need a privilege); without /proc it cannot be named.
@@ -359,6 +360,7 @@ PendingFile AtomicFileWriter::Finish() {
     PendingFile pending;
     if (unnamed_) {
         pending.fd_ = std::exchange(fd_, -1);
+        heldDescriptors.fetch_add(1, std::memory_order_relaxed);
         unnamed_ = false;
     } else {
         const int fd = std::exchange(fd_, -1);
@@ -400,10 +402,29 @@ PendingFile::~PendingFile() {
     Reset();
 }
 
+void PendingFile::CloseDescriptor() {
+    ::close(std::exchange(fd_, -1));
+    heldDescriptors.fetch_sub(1, std::memory_order_relaxed);
+}
+
+std::size_t PendingFile::HeldDescriptors() {
+    return heldDescriptors.load(std::memory_order_relaxed);
+}
+
+void PendingFile::LetGoOfDescriptor() {
+    if (fd_ < 0) return;
+    char proc[40];
+    std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd_);
+    tempName_ =
+        CreateTracked(*folder_, action_, tempSlot_, [&](const std::string& candidate) {
+            return ::linkat(AT_FDCWD, proc, folder_->fd, candidate.c_str(), AT_SYMLINK_FOLLOW);
+        }).second;
+    CloseDescriptor();
+}
+
 void PendingFile::Reset() {
     // An unnamed file is gone with its last descriptor.
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
+    if (fd_ >= 0) CloseDescriptor();
     if (!tempName_.empty()) ::unlinkat(folder_->fd, tempName_.c_str(), 0);
     tempName_.clear();
     ForgetTempFile(tempSlot_);
@@ -428,7 +449,7 @@ bool PendingFile::Rename() {
     const bool trashed = TrashUnlessOurs(*folder_, targetName_, existing_, action_);
     if (fd_ >= 0) {
         NameUnnamed(fd_, *folder_, targetName_, action_);
-        ::close(std::exchange(fd_, -1));
+        CloseDescriptor();
         return trashed;
     }
     if (::renameat(folder_->fd, tempName_.c_str(), folder_->fd, targetName_.c_str()) != 0) {

@@ -143,6 +143,11 @@ public:
     const Folder& folder() const { return *folder_; }
     // An unnamed file keeps its descriptor open until it is named.
     bool holdsDescriptor() const { return fd_ >= 0; }
+    // Gives an unnamed file a temporary name and closes its descriptor, so
+    // that results waiting in great numbers hold none. Throws IoError.
+    void LetGoOfDescriptor();
+    // The descriptors that all pending files of the process hold.
+    static std::size_t HeldDescriptors();
     // Flushes this file alone (when the file system cannot be flushed whole).
     void FlushData();
     // Puts the file in place; true when the file that held the name went to
@@ -152,6 +157,7 @@ public:
 private:
     friend class AtomicFileWriter;
     void Reset();
+    void CloseDescriptor();
 
     std::string action_;
     ExistingFile existing_ = ExistingFile::TrashUnlessOurs;

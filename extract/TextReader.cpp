@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "base/IoError.h"
 #include "base/WorkControl.h"
@@ -16,6 +17,7 @@ TextReader::TextReader(int fd, std::size_t bufferSize)
       capacity_(bufferSize < 2 ? 2 : bufferSize) {
     const off_t position = ::lseek(fd, 0, SEEK_CUR);
     origin_ = position < 0 ? 0 : static_cast<std::uint64_t>(position);
+    if (position < 0 && errno == ESPIPE) keptCapacity_ = kLookBack + capacity_;
 }
 
 TextReader::TextReader(int fd, WholeFile file, std::size_t bufferSize)
@@ -59,19 +61,43 @@ TextReader::Piece TextReader::Next() {
         read_ += static_cast<std::uint64_t>(got);
         if (left_ != UINT64_MAX) left_ -= static_cast<std::uint64_t>(got);
     }
-    if (ended_) return {buf, filled_, false};
-    lookahead_ = true;
-    return {buf, filled_ - 1, true};
+    const Piece piece = ended_ ? Piece{buf, filled_, false} : Piece{buf, filled_ - 1, true};
+    lookahead_ = !ended_;
+    if (keptCapacity_ > 0) KeepForLookBack(piece.data, piece.size);
+    return piece;
+}
+
+void TextReader::KeepForLookBack(const char* data, std::size_t n) {
+    if (n == 0) return;
+    if (!kept_) kept_.reset(new char[keptCapacity_]);
+    // A piece is never longer than the ring: at most two copies.
+    const auto at = static_cast<std::size_t>(handedOut_ % keptCapacity_);
+    const std::size_t first = std::min(n, keptCapacity_ - at);
+    std::memcpy(kept_.get() + at, data, first);
+    std::memcpy(kept_.get(), data + first, n - first);
+    handedOut_ += n;
 }
 
 void TextReader::ReadAt(std::uint64_t offset, char* out, std::size_t n) const {
+    if (keptCapacity_ > 0) {
+        const std::uint64_t oldest =
+            handedOut_ - std::min<std::uint64_t>(handedOut_, keptCapacity_);
+        if (offset < oldest) {
+            throw IoError("读取文件失败：管道中的地址太长（超过 1 MiB），无法回读，请改用文件");
+        }
+        if (offset + n > handedOut_) throw IoError("读取文件失败：文件在读取时变短了");
+        for (std::size_t done = 0; done < n;) {
+            const auto at = static_cast<std::size_t>((offset + done) % keptCapacity_);
+            const std::size_t step = std::min(n - done, keptCapacity_ - at);
+            std::memcpy(out + done, kept_.get() + at, step);
+            done += step;
+        }
+        return;
+    }
     while (n > 0) {
         const ssize_t got = ::pread(fd_, out, n, static_cast<off_t>(origin_ + offset));
         if (got < 0) {
             if (errno == EINTR) continue;
-            // A pipe cannot give back what it gave: standard input read from one.
-            if (errno == ESPIPE)
-                throw IoError("读取文件失败：管道中的地址太长，无法回读，请改用文件");
             ThrowIoError("读取文件失败", errno);
         }
         if (got == 0) throw IoError("读取文件失败：文件在读取时变短了");

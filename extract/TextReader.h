@@ -9,6 +9,10 @@
 //
 // The reader does not look for zero bytes: a scanner that stops at the first
 // one reads nothing past the buffer that holds it (one read() per piece).
+//
+// What a scanner reads again comes from the file; a pipe cannot give it
+// back, so from one the reader keeps the last kLookBack bytes before the
+// current piece (and the piece itself), and only a read further back fails.
 #pragma once
 
 #include <cstddef>
@@ -20,6 +24,10 @@ namespace lanxi {
 class TextReader {
 public:
     static constexpr std::size_t kDefaultBufferSize = 256 * 1024;
+    // How far back before the current piece a pipe can be read again: far
+    // beyond any real address, whose local part the e-mail rules may read
+    // again (EmailExtractor::kLongestLocalPart).
+    static constexpr std::size_t kLookBack = std::size_t{1} << 20;
 
     // Reads from `fd` (not owned, not closed) from its current position.
     // `bufferSize` is at least 2: one byte of a piece and its lookahead.
@@ -49,10 +57,14 @@ public:
 
     // Reads `n` bytes at `offset` of the file anew (the offset counted from
     // where this reader began), for a scanner that needs part of an earlier
-    // piece. Throws IoError, also when the file has shrunk meanwhile.
+    // piece or of the current one. Throws IoError, also when the file has
+    // shrunk meanwhile, or, from a pipe, when the bytes lie more than
+    // kLookBack before the current piece.
     void ReadAt(std::uint64_t offset, char* out, std::size_t n) const;
 
 private:
+    void KeepForLookBack(const char* data, std::size_t n);
+
     int fd_;
     std::uint64_t origin_;  // the file position of the first byte
     std::unique_ptr<char[]> buffer_;
@@ -63,6 +75,11 @@ private:
     std::uint64_t size_ = UINT64_MAX;  // the whole file's, when known
     std::uint64_t left_ = UINT64_MAX;  // bytes still to read, when the size is known
     std::uint64_t read_ = 0;
+
+    // From a pipe: the bytes handed out, the last ones kept in a ring.
+    std::unique_ptr<char[]> kept_;
+    std::size_t keptCapacity_ = 0;
+    std::uint64_t handedOut_ = 0;  // offset of the byte after the last one handed out
 };
 
 // Feeds `scanner` (an extractor) every piece, until the file ends or the

@@ -58,6 +58,7 @@ bool JoinedStream::Next() {
         parts_.swap(rest);
         inputBegin_ = std::max(inputBegin_, chunkEnd_) - chunkEnd_;
         chunkEnd_ = 0;
+        searched_ = linesEnd_ = 0;
     }
     for (;;) {
         if (done_) {
@@ -70,6 +71,12 @@ bool JoinedStream::Next() {
             chunkEnd_ = CompleteLinesEnd();
             if (chunkEnd_ > 0) break;
         }
+        // The text held begins a line and has no break: it is all one line.
+        if (size_ > longestLine_ && CompleteLinesEnd() == 0) {
+            Fail(longLineReason_);
+            size_ = 0;  // the merge fails: what was read of the line is of no use
+            continue;
+        }
         ReadMore();
     }
     chunkParts_.clear();
@@ -79,15 +86,21 @@ bool JoinedStream::Next() {
     return chunkEnd_ > 0;
 }
 
-std::size_t JoinedStream::CompleteLinesEnd() const {
+std::size_t JoinedStream::CompleteLinesEnd() {
     const char* bytes = bytes_.get();
     std::size_t limit = size_;
     // A CR at the end may be the first half of a CR LF still to be read.
     if (limit > 0 && bytes[limit - 1] == '\r') --limit;
-    const void* lf = ::memrchr(bytes, '\n', limit);
-    const void* cr = ::memrchr(bytes, '\r', limit);
+    // Only the bytes read since the last look: a long line is read a piece
+    // at a time, and looking over all of it each time would be quadratic.
+    if (limit < searched_) searched_ = linesEnd_ = 0;
+    const char* from = bytes + searched_;
+    const void* lf = ::memrchr(from, '\n', limit - searched_);
+    const void* cr = ::memrchr(from, '\r', limit - searched_);
     const char* last = std::max(static_cast<const char*>(lf), static_cast<const char*>(cr));
-    return last == nullptr ? 0 : static_cast<std::size_t>(last - bytes) + 1;
+    if (last != nullptr) linesEnd_ = static_cast<std::size_t>(last - bytes) + 1;
+    searched_ = limit;
+    return linesEnd_;
 }
 
 void JoinedStream::ReadMore() {
@@ -172,7 +185,7 @@ void JoinedStream::EndInput() {
 
 void JoinedStream::Fail(const std::string& reason) {
     EndInput();
-    outcome_.failure = FailedInput{input_, paths_[input_], reason};
+    outcome_.failure = FailedInput{input_, fromTexts_ ? std::string() : paths_[input_], reason};
     file_.reset();
     done_ = true;
 }

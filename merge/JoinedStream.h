@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,6 +48,14 @@ public:
         chunkBytes_ = std::max<std::size_t>(1, chunkBytes);
     }
 
+    // A line longer than `bytes` (counted while it is read, so memory never
+    // holds much more of it) fails the input it ends in with `reason`, and
+    // ends the text there. No limit by default.
+    void SetLongestLine(std::size_t bytes, std::string reason) {
+        longestLine_ = bytes;
+        longLineReason_ = std::move(reason);
+    }
+
     // How the join ended; complete once Next() has returned false.
     const JoinOutcome& outcome() const { return outcome_; }
 
@@ -69,7 +78,7 @@ private:
     // Opens the inputs after a zero byte, only to report a missing one.
     void CheckRemainingInputs();
     void Fail(const std::string& reason);
-    std::size_t CompleteLinesEnd() const;
+    std::size_t CompleteLinesEnd();
     void Reserve(std::size_t wanted);
 
     std::vector<std::string> paths_;
@@ -91,6 +100,11 @@ private:
     std::optional<InputFile> file_;
     std::size_t textAt_ = 0;  // how much of the current text has been read
     bool done_ = false;       // nothing more to read
+    // bytes_[0, searched_) were looked at for line breaks; the last one found ends at linesEnd_.
+    std::size_t searched_ = 0;
+    std::size_t linesEnd_ = 0;
+    std::size_t longestLine_ = SIZE_MAX;
+    std::string longLineReason_;
     JoinOutcome outcome_;
 };
 

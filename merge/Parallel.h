@@ -5,9 +5,10 @@
 #include <algorithm>
 #include <cstddef>
 #include <exception>
-#include <system_error>
 #include <thread>
 #include <vector>
+
+#include "base/ThreadStart.h"
 
 namespace lanxi {
 
@@ -33,10 +34,12 @@ void ForEachSlice(std::size_t n, unsigned workers, Work work) {
         }
     };
     std::vector<std::thread> threads;
+    threads.reserve(workers);  // a started thread must never be dropped unjoined
     for (unsigned worker = 1; worker < workers; ++worker) {
-        try {
-            threads.emplace_back(run, worker);
-        } catch (const std::system_error&) {
+        std::thread thread = TryStartThread([&run, worker] { run(worker); });
+        if (thread.joinable()) {
+            threads.push_back(std::move(thread));
+        } else {
             run(worker);  // no thread to be had: the slice is done here instead
         }
     }

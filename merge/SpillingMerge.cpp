@@ -33,6 +33,11 @@ SpillingMerge::SpillingMerge(const std::string& locale, std::uint64_t memory,
       file_(spillFolder),
       locale_(locale) {}
 
+std::size_t SpillingMerge::LongestLine(std::uint64_t memory) {
+    constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
+    return static_cast<std::size_t>(std::max(4 * kMiB, memory / 8 / kMiB * kMiB));
+}
+
 std::size_t SpillingMerge::ReaderBuffer(std::size_t runs) const {
     const std::uint64_t share = memory_ / (2 * std::max<std::size_t>(1, runs));
     return static_cast<std::size_t>(
@@ -41,6 +46,9 @@ std::size_t SpillingMerge::ReaderBuffer(std::size_t runs) const {
 
 void SpillingMerge::MakeRuns(JoinedStream& stream,
                              const std::function<void(std::uint64_t bytesRead)>& read) {
+    const std::size_t longest = LongestLine(memory_);
+    stream.SetLongestLine(longest, "无法合并：有一行长于 " + std::to_string(longest >> 20) +
+                                       " MiB，合并可用的内存容不下");
     KeyFoldCheck check(locale_);
     std::uint64_t bytesRead = 0;
     while (stream.Next()) {

@@ -6,8 +6,8 @@
 // Memory: about `memory` bytes for a chunk and its work (each chunk is
 // sized by what the one before took per byte of text: short lines take more
 // for their records and keys), and half of it for the buffers of the runs
-// while they are merged. Not bounded by it: a single line longer
-// than a chunk (it is held whole, and its sort key is made whole), and the
+// while they are merged. A line is held whole, so a line longer than
+// LongestLine(memory) fails its input instead. Not bounded by it: the
 // lines holding a character that sorts apart from its case-folded form
 // (KeyFoldCheck), which are held in memory until the end, so that each can
 // meet its twins wherever they sort.
@@ -32,12 +32,19 @@ public:
     // Throws IoError when no temporary file can be made in `spillFolder`.
     SpillingMerge(const std::string& locale, std::uint64_t memory, const std::string& spillFolder);
 
+    // The longest line a merge within `memory` takes: an eighth of it, in
+    // whole MiB, and at least 4 MiB. Lines are held whole (and two long
+    // ones decoded to be compared), a few times their length.
+    static std::size_t LongestLine(std::uint64_t memory);
+
     // The size of the chunks that a JoinedStream should hand to MakeRuns.
     std::size_t chunkBytes() const { return chunkBytes_; }
 
     // Reads all of `stream` into sorted runs, telling `read` (may be empty)
-    // how many bytes of text it has made runs of after each. Throws IoError
-    // when the temporary file cannot be written (a full disk), std::bad_alloc.
+    // how many bytes of text it has made runs of after each. A line longer
+    // than LongestLine fails its input in the stream's outcome. Throws
+    // IoError when the temporary file cannot be written (a full disk),
+    // std::bad_alloc.
     void MakeRuns(JoinedStream& stream,
                   const std::function<void(std::uint64_t bytesRead)>& read = nullptr);
 

@@ -1,12 +1,13 @@
 #include "DurableBatch.h"
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <new>
 #include <utility>
 
+#include "DescriptorLimit.h"
 #include "base/IoError.h"
 
 namespace lanxi {
@@ -14,30 +15,29 @@ namespace {
 
 constexpr std::size_t kFewFiles = 4;
 
-// Half of what the process may open, less some for everything else: the
-// inputs being read, the other threads' files, the folders.
-std::size_t DescriptorBudget() {
-    static const std::size_t budget = [] {
-        struct rlimit limit {};
-        if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
-            return std::size_t{1024};
-        }
-        const auto half = static_cast<std::size_t>(limit.rlim_cur / 2);
-        return half > 80 ? half - 64 : std::size_t{16};
-    }();
-    return budget;
-}
-
 }  // namespace
 
 DurableBatch::~DurableBatch() {
-    Flush();
+    // Out of memory while an error unwinds, the results stay out of place
+    // (their targets untouched) rather than end the program.
+    try {
+        Flush();
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 void DurableBatch::Add(PendingFile file, std::int32_t index) {
+    // The results of every batch of the process count: those of a run's
+    // workers wait too, each in a batch of its own. One that cannot take a
+    // name keeps the descriptor it already holds.
+    if (file.holdsDescriptor() && PendingFile::HeldDescriptors() > WaitingResultDescriptors()) {
+        try {
+            file.LetGoOfDescriptor();
+        } catch (const IoError&) {
+        }
+    }
     if (files_.empty()) first_ = std::chrono::steady_clock::now();
     bytes_ += file.size();
-    if (file.holdsDescriptor()) ++descriptors_;
     files_.push_back(Held{std::move(file), index});
 }
 
@@ -45,13 +45,11 @@ void DurableBatch::MoveTo(DurableBatch& other) {
     for (Held& held : files_) other.Add(std::move(held.file), held.index);
     files_.clear();
     bytes_ = 0;
-    descriptors_ = 0;
 }
 
 bool DurableBatch::Due() const {
     if (files_.empty()) return false;
     return files_.size() >= limits_.files || bytes_ >= limits_.bytes ||
-           descriptors_ >= DescriptorBudget() ||
            std::chrono::steady_clock::now() - first_ >= limits_.age;
 }
 
@@ -91,7 +89,6 @@ std::vector<DurableBatch::Failure> DurableBatch::Flush(std::vector<std::int32_t>
 
     files_.clear();
     bytes_ = 0;
-    descriptors_ = 0;
     return failures;
 }
 

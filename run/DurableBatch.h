@@ -11,8 +11,9 @@
 // complete, never half or empty where a good file stood. What a crash can
 // cost is the results of the batch in progress (their targets keep their old
 // content); a signal that ends the program removes their temporary files.
-// New results are unnamed files held open until they are named, so a batch
-// also ends before it holds half the descriptors the process may open.
+// New results are unnamed files held open until they are named; beyond what
+// the descriptor limit leaves for them (DescriptorLimit.h) a batch gives them
+// temporary names instead.
 // Not thread-safe.
 #pragma once
 
@@ -68,7 +69,6 @@ private:
     Limits limits_;
     std::vector<Held> files_;
     std::size_t bytes_ = 0;
-    std::size_t descriptors_ = 0;
     std::chrono::steady_clock::time_point first_{};
 };
 

@@ -5,11 +5,14 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <thread>
 
+#include "DescriptorLimit.h"
 #include "DurableBatch.h"
 #include "OutputPath.h"
 #include "RunResults.h"
+#include "base/ThreadStart.h"
 
 namespace lanxi {
 namespace {
@@ -93,7 +96,7 @@ struct Finished {
 void RunFilesInParallel(const std::vector<std::string>& files, WorkState& state, RunView& view,
                         const RunSteps& steps, RunSummary& summary) {
     const auto n = static_cast<std::int32_t>(files.size());
-    const int jobs = std::max(1, std::min(steps.parallelFiles, n));
+    const int jobs = WorkersWithinDescriptorLimit(std::max(1, std::min(steps.parallelFiles, n)));
     const std::int32_t ahead = 16 * jobs;
     const ScanMode mode = view.CurrentMode();
     const std::string saveDirectory = view.SaveDirectory();
@@ -120,16 +123,63 @@ void RunFilesInParallel(const std::vector<std::string>& files, WorkState& state,
         }
     }
 
+    // One worker's own state and what its steps tell.
+    struct Worker {
+        WorkState own;
+        DurableBatch collected;
+        HeldStream printed;
+        HeldView held;
+    };
+    auto makeWorker = [&] {
+        std::unique_ptr<Worker> worker(
+            new Worker{{}, {}, {}, HeldView(mode, saveDirectory, intervalText)});
+        worker->own.runInputs = state.runInputs;
+        worker->own.dashIsStandardInput = state.dashIsStandardInput;
+        worker->own.pendingResults = &worker->collected;
+        if (state.resultStream != nullptr) worker->own.resultStream = &worker->printed;
+        return worker;
+    };
+    // Works on file `index` and leaves its outcome in its slot.
+    auto workOn = [&](Worker& worker, std::int32_t index) {
+        WorkState& own = worker.own;
+        own.fileIndex = index;
+        own.currentFile = files[static_cast<std::size_t>(index)];
+        if (saving) own.outputPath = outputPaths[static_cast<std::size_t>(index)];
+        own.foundCount = 0;
+        worker.held.calls.clear();
+        worker.printed.bytes.clear();
+        std::string failure = RunOneStep(step, own, worker.held);
+        auto result = std::make_unique<DurableBatch>();
+        worker.collected.MoveTo(*result);
+        {
+            std::lock_guard lock(mutex);
+            Finished& slot = slots[static_cast<std::size_t>(index % ahead)];
+            slot.calls = std::move(worker.held.calls);
+            slot.failure = std::move(failure);
+            slot.items = own.deliveredItems;
+            slot.result = std::move(result);
+            slot.printed = std::move(worker.printed.bytes);
+            slot.ready = true;
+        }
+        changed.notify_all();
+    };
+
+    // Workers started that have not given up for want of memory at their start.
+    int running = 0;
     auto work = [&] {
+        std::unique_ptr<Worker> worker;
         try {
-            WorkState own;
-            own.runInputs = state.runInputs;
-            own.dashIsStandardInput = state.dashIsStandardInput;
-            DurableBatch collected;
-            own.pendingResults = &collected;
-            HeldStream printed;
-            if (state.resultStream != nullptr) own.resultStream = &printed;
-            HeldView held(mode, saveDirectory, intervalText);
+            worker = makeWorker();
+        } catch (const std::bad_alloc&) {
+            // No room for one more worker: the others, or the calling thread, go on.
+            {
+                std::lock_guard lock(mutex);
+                --running;
+            }
+            changed.notify_all();
+            return;
+        }
+        try {
             for (;;) {
                 std::int32_t index;
                 {
@@ -138,26 +188,7 @@ void RunFilesInParallel(const std::vector<std::string>& files, WorkState& state,
                     if (stop || next >= n) break;
                     index = next++;
                 }
-                own.fileIndex = index;
-                own.currentFile = files[static_cast<std::size_t>(index)];
-                if (saving) own.outputPath = outputPaths[static_cast<std::size_t>(index)];
-                own.foundCount = 0;
-                held.calls.clear();
-                printed.bytes.clear();
-                std::string failure = RunOneStep(step, own, held);
-                auto result = std::make_unique<DurableBatch>();
-                collected.MoveTo(*result);
-                {
-                    std::lock_guard lock(mutex);
-                    Finished& slot = slots[static_cast<std::size_t>(index % ahead)];
-                    slot.calls = std::move(held.calls);
-                    slot.failure = std::move(failure);
-                    slot.items = own.deliveredItems;
-                    slot.result = std::move(result);
-                    slot.printed = std::move(printed.bytes);
-                    slot.ready = true;
-                }
-                changed.notify_all();
+                workOn(*worker, index);
             }
         } catch (...) {
             std::lock_guard lock(mutex);
@@ -180,14 +211,45 @@ void RunFilesInParallel(const std::vector<std::string>& files, WorkState& state,
     };
 
     try {
-        for (int i = 0; i < jobs; ++i) workers.emplace_back(work);
+        // As many workers as the system lets start; with none, the files
+        // are worked on here, one at a time. (Room first: a started thread
+        // must never be dropped unjoined.)
+        workers.reserve(static_cast<std::size_t>(jobs));
+        for (int i = 0; i < jobs; ++i) {
+            {
+                std::lock_guard lock(mutex);
+                ++running;
+            }
+            std::thread worker = TryStartThread(work);
+            if (!worker.joinable()) {
+                std::lock_guard lock(mutex);
+                --running;
+                break;
+            }
+            workers.push_back(std::move(worker));
+        }
+        std::unique_ptr<Worker> alone;
         for (std::int32_t index = 0; index < n; ++index) {
+            if (alone) {
+                next = index + 1;
+                workOn(*alone, index);
+            }
             Finished outcome;
             {
                 std::unique_lock lock(mutex);
                 Finished& slot = slots[static_cast<std::size_t>(index % ahead)];
-                changed.wait(lock, [&] { return slot.ready || workerError != nullptr; });
-                if (!slot.ready) break;
+                changed.wait(lock, [&] {
+                    return slot.ready || workerError != nullptr || (running == 0 && !alone);
+                });
+                if (!slot.ready && workerError != nullptr) break;
+                if (!slot.ready) {
+                    // No worker at all (none started, or each gave up before
+                    // taking a file): the files are worked on here, one at a time.
+                    lock.unlock();
+                    alone = makeWorker();
+                    --index;
+                    continue;
+                }
                 outcome = std::move(slot);
                 slot = Finished{};
                 told = index + 1;

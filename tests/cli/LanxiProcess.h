@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -36,7 +37,33 @@ struct ProcessOptions {
     int signal = 0;
     std::chrono::milliseconds signalAfter{0};
     std::string input = "/dev/null";  // the file standard input reads
+    // Standard input is a pipe that `input` is copied into, as `cat input |` does.
+    bool inputThroughPipe = false;
+    // When set, the child may open at most this many descriptors (RLIMIT_NOFILE).
+    rlim_t openFiles = 0;
 };
+
+// Copies the file `path` into a pipe that becomes standard input.
+inline void PipeIntoStandardInput(const std::string& path) {
+    int ends[2];
+    if (::pipe(ends) != 0) ::_exit(127);
+    if (::fork() == 0) {
+        ::close(ends[0]);
+        const int in = ::open(path.c_str(), O_RDONLY);
+        char buffer[65536];
+        for (ssize_t got; (got = ::read(in, buffer, sizeof buffer)) > 0;) {
+            for (ssize_t put = 0; put < got;) {
+                const ssize_t n = ::write(ends[1], buffer + put, static_cast<size_t>(got - put));
+                if (n <= 0) ::_exit(1);
+                put += n;
+            }
+        }
+        ::_exit(0);
+    }
+    ::close(ends[1]);
+    ::dup2(ends[0], 0);
+    ::close(ends[0]);
+}
 
 inline Outcome RunLanxi(const std::vector<std::string>& args, const std::string& cwd,
                         const ProcessOptions& options = {}) {
@@ -46,12 +73,21 @@ inline Outcome RunLanxi(const std::vector<std::string>& args, const std::string&
     pid_t pid = ::fork();
     if (pid == 0) {
         if (::chdir(cwd.c_str()) != 0) ::_exit(127);
-        int in = ::open(options.input.c_str(), O_RDONLY);
         int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ::dup2(in, 0);
+        if (options.inputThroughPipe) {
+            PipeIntoStandardInput(options.input);
+        } else {
+            ::dup2(::open(options.input.c_str(), O_RDONLY), 0);
+        }
         ::dup2(out, 1);
         ::dup2(err, 2);
+        if (options.openFiles != 0) {
+            // Only the three standard descriptors count against the limit.
+            for (int fd = 3; fd < 1024; ++fd) ::close(fd);
+            const rlimit limit{options.openFiles, options.openFiles};
+            if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) ::_exit(127);
+        }
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(LANXI_BINARY));
         for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));

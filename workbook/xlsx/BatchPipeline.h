@@ -20,9 +20,10 @@
 #include <exception>
 #include <functional>
 #include <mutex>
-#include <system_error>
 #include <thread>
 #include <vector>
+
+#include "base/ThreadStart.h"
 
 namespace lanxi::workbook {
 
@@ -36,10 +37,7 @@ public:
         // the consumer's), so that handing one back never allocates on the
         // consumer's thread.
         spare_.reserve(kDepth + 2);
-        try {
-            thread_ = std::thread([this] { Run(); });
-        } catch (const std::system_error&) {
-        }
+        thread_ = TryStartThread([this] { Run(); });
     }
     ~BatchPipeline() { Stop(); }
     BatchPipeline(const BatchPipeline&) = delete;
