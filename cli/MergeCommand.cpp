@@ -1,5 +1,6 @@
 // lanxi merge: join text files, sort them by the locale, drop duplicate lines.
-// Lines keep their own bytes unless --encoding asks for one encoding.
+// The result is in the inputs' encoding, UTF-8 when they mix, or the one
+// --encoding asks for.
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -7,6 +8,8 @@
 #include <vector>
 
 #include "Commands.h"
+#include "PrintableText.h"
+#include "StandardOutput.h"
 #include "merge/MergeFiles.h"
 #include "merge/MergeMemory.h"
 #include "merge/MergeStatusTexts.h"
@@ -15,7 +18,7 @@ namespace lanxi::cli {
 namespace {
 
 void PrintFailure(const MergeError& error) {
-    std::fprintf(stderr, "lanxi: %s: %s\n", error.file().c_str(), error.what());
+    std::fprintf(stderr, "lanxi: %s\n", PrintableText(error.file() + ": " + error.what()).c_str());
 }
 
 std::optional<TextEncoding> EncodingNamed(std::string_view name) {
@@ -52,19 +55,14 @@ int MergeCommand(int argc, char** argv) {
     }
     if (options.operands.empty()) return UsageError("没有给出要合并的文件");
     try {
-        const std::int64_t lines = MergeFiles(options.operands, output, mergeOptions);
-        std::printf("%s%lld\n", texts::kMergeDone, static_cast<long long>(lines));
+        const MergeResult result = MergeFiles(options.operands, output, mergeOptions);
+        PrintResultLine(texts::MergeDoneText(result));
         return 0;
     } catch (const MergeError& error) {
-        if (error.linesWritten()) {
-            std::printf("%s%lld\n", texts::kMergeDone,
-                        static_cast<long long>(*error.linesWritten()));
-        }
-        std::fflush(stdout);
         PrintFailure(error);
         return kExitFailed;
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "lanxi: %s\n", error.what());
+        std::fprintf(stderr, "lanxi: %s\n", PrintableText(error.what()).c_str());
         return kExitFailed;
     }
 }

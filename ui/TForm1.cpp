@@ -386,12 +386,8 @@ void TForm1::SpeedButton1Click() {
     };
     QString failure;
     try {
-        SetPanel(Panel::Message,
-                 texts::kMergeDone + std::to_string(MergeFiles(files, output, options)));
+        SetPanel(Panel::Message, texts::MergeDoneText(MergeFiles(files, output, options)));
     } catch (const MergeError& error) {
-        if (auto written = error.linesWritten()) {
-            SetPanel(Panel::Message, texts::kMergeDone + std::to_string(*written));
-        }
         failure =
             QStringLiteral("%1\n%2").arg(DisplayText(error.file()), DisplayText(error.what()));
     } catch (const std::exception& error) {

@@ -36,6 +36,9 @@ struct ProcessOptions {
     int signal = 0;
     std::chrono::milliseconds signalAfter{0};
     std::string input = "/dev/null";  // the file standard input reads
+    // The file standard output writes (such as /dev/full); empty: captured.
+    std::string output = "";
+    bool outputClosed = false;  // started with no standard output at all
 };
 
 inline Outcome RunLanxi(const std::vector<std::string>& args, const std::string& cwd,
@@ -47,11 +50,13 @@ inline Outcome RunLanxi(const std::vector<std::string>& args, const std::string&
     if (pid == 0) {
         if (::chdir(cwd.c_str()) != 0) ::_exit(127);
         int in = ::open(options.input.c_str(), O_RDONLY);
-        int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const std::string& outTarget = options.output.empty() ? outPath : options.output;
+        int out = ::open(outTarget.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         ::dup2(in, 0);
         ::dup2(out, 1);
         ::dup2(err, 2);
+        if (options.outputClosed) ::close(1);
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(LANXI_BINARY));
         for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
