@@ -1,6 +1,8 @@
 // The merge: joins text files, sorts their lines by the locale's collation
 // with letter case ignored, keeps the first of each group of equal lines
-// with its own bytes, and writes the result, each line followed by CR LF.
+// with its own bytes (unless the result's one encoding needs others, see
+// MergeOptions::outputEncoding), and writes the result, each line followed
+// by CR LF.
 //
 // Each input is read in its own encoding (DetectTextEncoding): its lines are
 // compared as the text they spell there, so a UTF-8 list sorts as its GBK
