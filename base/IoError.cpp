@@ -35,6 +35,8 @@ std::string DescribeErrno(int err) {
             return "内存不足";
         case EFBIG:
             return "文件太大";
+        case EPIPE:
+            return "管道的读取端已关闭";
         default:
             return std::string("系统错误 ") + std::to_string(err) + "（" + std::strerror(err) +
                    "）";

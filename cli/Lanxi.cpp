@@ -1,12 +1,14 @@
 #include "Lanxi.h"
 
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
 #include <string_view>
 
 #include "Commands.h"
+#include "StandardOutput.h"
 #include "base/TempFiles.h"
 
 #ifndef LANXI_VERSION
@@ -44,14 +46,16 @@ constexpr const char* kHelp =
     "  -j, --jobs 数目   停顿为 0 时同时处理的文件数（默认：处理器核数）；结果与逐个处理相同\n"
     "  --mode 模式       scan 的扫描模式：email、mobile 或 excel\n"
     "  --encoding 编码   excel 写出文本的编码：gbk（默认，与窗口程序相同）或 utf-8（无 BOM）；\n"
-    "                    merge 把每一行转换为 utf-8 或 gbk 后写出（默认：各行保持原样）\n"
+    "                    merge 把每一行转换为 utf-8 或 gbk 后写出（默认：输入的编码一致时\n"
+    "                    各行保持原样，不一致时统一为 utf-8）\n"
     "  --output 文件     merge 的输出文件\n"
     "  --memory 大小     merge 可用的内存，如 512M 或 2G（默认：物理内存的四分之一，最多 2G）；\n"
     "                    超出时分段排序，暂存在输出文件旁（空间不足时在 $TMPDIR）\n"
     "  --help            显示本帮助\n"
     "  --version         显示版本\n"
     "\n"
-    "退出状态：0 全部成功；1 有文件失败（原因写在标准错误上）；2 用法错误或保存目录不存在。\n";
+    "退出状态：0 全部成功；1 有文件失败或无法写到标准输出（原因写在标准错误上）；\n"
+    "          2 用法错误、保存目录不存在或标准输出已关闭。\n";
 
 }  // namespace
 
@@ -60,24 +64,18 @@ int UsageError(const std::string& message) {
     return kExitUsage;
 }
 
-int Main(int argc, char** argv) {
-    // Started with a standard stream closed, the program would hand that
-    // number to the next file it opens, and messages meant for the terminal
-    // could land in a result.
-    for (int fd = 0; fd <= 2; ++fd) {
-        if (::fcntl(fd, F_GETFD) == -1) ::open("/dev/null", O_RDWR);
-    }
-    RemoveTempFilesOnSignals();
+namespace {
+
+int RunCommand(int argc, char** argv) {
     if (argc < 2) return UsageError("缺少子命令");
     const std::string_view command = argv[1];
     if (command == "--help" || command == "-h" || command == "help") {
-        std::fputs(kHelp, stdout);
-        std::fputs("\n", stdout);
-        std::fputs(kUsage, stdout);
+        PrintResultLine(kHelp);
+        PrintResult(kUsage);
         return 0;
     }
     if (command == "--version") {
-        std::printf("lanxi %s\n", LANXI_VERSION);
+        PrintResultLine(std::string("lanxi ") + LANXI_VERSION);
         return 0;
     }
     if (command == "email") return EmailCommand(argc, argv);
@@ -86,6 +84,25 @@ int Main(int argc, char** argv) {
     if (command == "scan") return ScanCommand(argc, argv);
     if (command == "merge") return MergeCommand(argc, argv);
     return UsageError("未知子命令：" + std::string(command));
+}
+
+}  // namespace
+
+int Main(int argc, char** argv) {
+    // Started with a standard stream closed, the program would hand that
+    // number to the next file it opens, and messages meant for the terminal
+    // could land in a result.
+    const bool outputClosed = ::fcntl(STDOUT_FILENO, F_GETFD) == -1;
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) == -1) ::open("/dev/null", O_RDWR);
+    }
+    // Results and final lines would go nowhere, and the run would pass for done.
+    if (outputClosed) {
+        std::fputs("lanxi: 标准输出已关闭，结果无处可写\n", stderr);
+        return kExitUsage;
+    }
+    RemoveTempFilesOnSignals();
+    return FinishStandardOutput(RunCommand(argc, argv));
 }
 
 }  // namespace lanxi::cli

@@ -1,7 +1,9 @@
 // The `lanxi` command: the engine's runs from a terminal.
 //
-// Exit status: 0 all files done; 1 some file failed (each named on stderr);
-// 2 a usage error or a save directory that does not exist (nothing written).
+// Exit status: 0 all files done; 1 some file failed (each named on stderr),
+// or standard output could not be written (StandardOutput.h); 2 a usage
+// error, a save directory that does not exist, or no standard output at
+// all (nothing written).
 #pragma once
 
 namespace lanxi::cli {

@@ -1,5 +1,6 @@
 // lanxi merge: join text files, sort them by the locale, drop duplicate lines.
-// Lines keep their own bytes unless --encoding asks for one encoding.
+// The result is in the inputs' encoding, UTF-8 when they mix, or the one
+// --encoding asks for.
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -7,6 +8,8 @@
 #include <vector>
 
 #include "Commands.h"
+#include "PrintableText.h"
+#include "StandardOutput.h"
 #include "base/AtomicFile.h"
 #include "merge/MergeFiles.h"
 #include "merge/MergeMemory.h"
@@ -17,7 +20,7 @@ namespace lanxi::cli {
 namespace {
 
 void PrintFailure(const MergeError& error) {
-    std::fprintf(stderr, "lanxi: %s: %s\n", error.file().c_str(), error.what());
+    std::fprintf(stderr, "lanxi: %s\n", PrintableText(error.file() + ": " + error.what()).c_str());
 }
 
 std::optional<TextEncoding> EncodingNamed(std::string_view name) {
@@ -56,26 +59,22 @@ int MergeCommand(int argc, char** argv) {
     const FileIdentity userFile = FileForTrashAt(output);
     // Said once the output's fate is known, whatever the merge's outcome.
     auto noteTrash = [&] {
-        std::fflush(stdout);
         if (userFile.known && FileIdentity::OfPath(output) != userFile) {
-            std::fprintf(stderr, "lanxi: %s: %s\n", output.c_str(), texts::kMovedToTrash);
+            std::fprintf(stderr, "lanxi: %s: %s\n", PrintableText(output).c_str(),
+                         texts::kMovedToTrash);
         }
     };
     try {
-        const std::int64_t lines = MergeFiles(options.operands, output, mergeOptions);
-        std::printf("%s%lld\n", texts::kMergeDone, static_cast<long long>(lines));
+        const MergeResult result = MergeFiles(options.operands, output, mergeOptions);
+        PrintResultLine(texts::MergeDoneText(result));
         noteTrash();
         return 0;
     } catch (const MergeError& error) {
-        if (error.linesWritten()) {
-            std::printf("%s%lld\n", texts::kMergeDone,
-                        static_cast<long long>(*error.linesWritten()));
-        }
         noteTrash();
         PrintFailure(error);
         return kExitFailed;
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "lanxi: %s\n", error.what());
+        std::fprintf(stderr, "lanxi: %s\n", PrintableText(error.what()).c_str());
         return kExitFailed;
     }
 }

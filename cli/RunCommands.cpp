@@ -11,6 +11,8 @@
 #include "Commands.h"
 #include "ConsoleView.h"
 #include "PrintableText.h"
+#include "StandardOutput.h"
+#include "base/DirectoryExists.h"
 #include "run/RunFileList.h"
 #include "run/SaveDirectory.h"
 #include "run/StatusTexts.h"
@@ -106,11 +108,9 @@ int ApplyEncoding(const std::string& encoding, ScanMode mode, RunOptions& option
 namespace {
 
 // Results printed as a filter prints them: in the files' order, on stdout.
-class StandardOutput : public ResultStream {
+class StandardOutputStream : public ResultStream {
 public:
-    void Put(std::string_view bytes) override {
-        std::fwrite(bytes.data(), 1, bytes.size(), stdout);
-    }
+    void Put(std::string_view bytes) override { PrintResult(bytes); }
 };
 
 }  // namespace
@@ -129,7 +129,7 @@ int RunInConsole(ScanMode mode, const RunOptions& options,
     const bool terminal = ::isatty(STDERR_FILENO) == 1;
     ConsoleView view(mode, saveDirectory, options.interval, terminal);
     WorkState state;
-    StandardOutput standardOutput;
+    StandardOutputStream standardOutput;
     if (print) state.resultStream = &standardOutput;
     state.dashIsStandardInput = true;
     const RunSummary summary = run(state, view);
@@ -141,7 +141,7 @@ int RunInConsole(ScanMode mode, const RunOptions& options,
     }
     // Printed items are data for the next program: the summary stays out of them.
     if (!print) {
-        std::printf("%s\n", done.c_str());
+        PrintResultLine(done);
     } else if (terminal) {
         std::fprintf(stderr, "%s\n", done.c_str());
     }

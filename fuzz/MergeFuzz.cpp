@@ -1,5 +1,6 @@
 // Fuzz target over the merge of texts in memory. The first byte picks how
-// lines are written (their own bytes, all UTF-8, all GBK); the rest is cut
+// lines are written (their own bytes when the inputs read agree on their
+// encoding and UTF-8 when they do not, all UTF-8, all GBK); the rest is cut
 // into inputs at each 0x1E byte. Whatever the bytes, the result must equal
 // what a plain model of the merge gives: the inputs joined up to the first
 // zero byte, each read in its own encoding (a byte order mark dropped), a
@@ -39,8 +40,8 @@ struct ModelLine {
 };
 
 // The lines of the joined inputs by the text model, each with the encoding
-// of the input it begins in.
-std::vector<ModelLine> ModelLines(const std::vector<std::string_view>& inputs) {
+// of the input it begins in; `mixed` tells whether the inputs read disagree.
+std::vector<ModelLine> ModelLines(const std::vector<std::string_view>& inputs, bool& mixed) {
     std::string joined;
     std::vector<std::pair<std::size_t, TextEncoding>> starts;
     for (std::string_view input : inputs) {
@@ -51,6 +52,8 @@ std::vector<ModelLine> ModelLines(const std::vector<std::string_view>& inputs) {
         joined += text.starts_with(lanxi::kUtf8ByteOrderMark) ? text.substr(3) : text;
         if (zero != std::string_view::npos) break;
     }
+    mixed = false;
+    for (const auto& start : starts) mixed = mixed || start.second != starts.front().second;
     std::vector<ModelLine> lines;
     auto encodingAt = [&](std::size_t at) {
         TextEncoding encoding = TextEncoding::CodePage936;
@@ -99,7 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::u16string text;
     std::set<std::u16string> seen;
     std::vector<ModelLine> kept;
-    for (ModelLine& line : ModelLines(inputs)) {
+    bool mixed = false;
+    for (ModelLine& line : ModelLines(inputs, mixed)) {
         decoder.DecodeAll(line.bytes, line.encoding, lanxi::LineDecoder::Form::Identity, text);
         if (!seen.insert(text).second) continue;
         decoder.DecodeAll(line.bytes, line.encoding, lanxi::LineDecoder::Form::Text, text);
@@ -111,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return identity.Compare({a.bytes, a.encoding}, {b.bytes, b.encoding}) < 0;
     });
     std::optional<lanxi::LineConverter> converter;
-    if (target) converter.emplace(*target);
+    if (target || mixed) converter.emplace(target.value_or(TextEncoding::Utf8));
     std::string expected;
     for (const ModelLine& line : kept) {
         expected += converter ? converter->Convert({line.bytes, line.encoding}) : line.bytes;

@@ -40,7 +40,7 @@ JoinedInputs::JoinedInputs(const std::vector<std::string>& paths) {
         try {
             const InputFile input(paths[i]);
             if (outcome_.endedBy) continue;
-            const bool zero = Append(input.fd());
+            const bool zero = Append(input);
             EndInput(begin);
             if (zero) outcome_.endedBy = i;
             ++outcome_.wholeInputs;
@@ -83,6 +83,7 @@ EncodedPart DecideInput(char* text, std::size_t begin, std::size_t& size) {
 
 void JoinedInputs::EndInput(std::size_t begin) {
     parts_.push_back(DecideInput(bytes_.get(), begin, size_));
+    outcome_.encodings.push_back(parts_.back().encoding);
 }
 
 void JoinedInputs::Reserve(std::size_t wanted) {
@@ -94,7 +95,9 @@ void JoinedInputs::Reserve(std::size_t wanted) {
     capacity_ = wanted;
 }
 
-bool JoinedInputs::Append(int fd) {
+bool JoinedInputs::Append(const InputFile& input) {
+    const int fd = input.fd();
+    const std::size_t begin = size_;
     for (;;) {
         PollWork();
         if (capacity_ == size_) Reserve(capacity_ + capacity_ / 2 + kReadPiece);
@@ -104,7 +107,11 @@ bool JoinedInputs::Append(int fd) {
             if (errno == EINTR) continue;
             ThrowIoError("读取文件失败", errno);
         }
-        if (got == 0) return false;
+        if (got == 0) {
+            if (static_cast<off_t>(size_ - begin) < input.Stat().st_size)
+                throw IoError(kInputShrank);
+            return false;
+        }
         const auto length = static_cast<std::size_t>(got);
         if (const void* zero = std::memchr(into, 0, length)) {
             size_ += static_cast<std::size_t>(static_cast<const char*>(zero) - into);

@@ -12,8 +12,16 @@
 #include <vector>
 
 #include "LineEntry.h"
+#include "base/TextEncoding.h"
 
 namespace lanxi {
+
+class InputFile;
+
+// The reason an input fails when it ends before the size it had when it was
+// opened: another program cut it while the merge read it, and what is
+// missing would be missing from the result without a word.
+inline constexpr const char* kInputShrank = "读取文件失败：文件在读取时变短了";
 
 struct FailedInput {
     std::size_t index = 0;  // in the list of paths
@@ -31,6 +39,8 @@ struct JoinOutcome {
     std::size_t wholeInputs = 0;
     // The index of the input whose zero byte ended the text, if one did.
     std::optional<std::size_t> endedBy;
+    // The encoding of each input read into the text, in their order.
+    std::vector<TextEncoding> encodings;
 };
 
 // Decides the encoding of the input whose text is text[begin, size) (all of
@@ -45,8 +55,9 @@ class JoinedInputs {
 public:
     // Reads `paths` in order, each opened as an InputFile, so that anything
     // but a regular file fails at once instead of blocking or never ending.
-    // Joining stops at the first input that cannot be opened or read; what
-    // was read before (that input's readable part included) stays, and
+    // Joining stops at the first input that cannot be opened or read, or
+    // that ends before the size it had when opened (kInputShrank); what was
+    // read before (that input's readable part included) stays, and
     // `failure()` names the input. The text ends at its first zero byte, so
     // reading stops there; the inputs after it are still opened (and not
     // read) so that a missing one is reported as before.
@@ -77,8 +88,9 @@ private:
 
     JoinedInputs() = default;
 
-    // Reads `fd` to its end or its first zero byte; true at a zero byte.
-    bool Append(int fd);
+    // Reads `input` to its end or its first zero byte; true at a zero byte.
+    // Throws IoError when reading fails or ends short of the input's size.
+    bool Append(const InputFile& input);
     // Notes the encoding of the input whose text begins at `begin`.
     void EndInput(std::size_t begin);
     void Reserve(std::size_t wanted);

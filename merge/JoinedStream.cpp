@@ -126,6 +126,11 @@ void JoinedStream::ReadMore() {
         return;
     }
     if (got == 0) {
+        // Cut short by another program: what is gone would be missing without a word.
+        if (file_ && fileAt_ < static_cast<std::uint64_t>(file_->Stat().st_size)) {
+            Fail(kInputShrank);
+            return;
+        }
         EndInput();
         ++outcome_.wholeInputs;
         ++input_;
@@ -152,6 +157,7 @@ void JoinedStream::OpenInput() {
     decided_ = false;
     inputOpen_ = true;
     textAt_ = 0;
+    fileAt_ = 0;
     if (fromTexts_) return;
     try {
         file_.emplace(paths_[input_]);
@@ -169,13 +175,17 @@ std::size_t JoinedStream::ReadInput(char* into, std::size_t room) {
     }
     for (;;) {
         const ssize_t got = ::read(file_->fd(), into, room);
-        if (got >= 0) return static_cast<std::size_t>(got);
+        if (got >= 0) {
+            fileAt_ += static_cast<std::uint64_t>(got);
+            return static_cast<std::size_t>(got);
+        }
         if (errno != EINTR) ThrowIoError("读取文件失败", errno);
     }
 }
 
 void JoinedStream::Decide() {
     parts_.push_back(DecideInput(bytes_.get(), inputBegin_, size_));
+    outcome_.encodings.push_back(parts_.back().encoding);
     decided_ = true;
 }
 

@@ -98,8 +98,9 @@ private:
     std::size_t inputBegin_ = 0;  // where its text begins in bytes_
     bool decided_ = false;        // its encoding is known (and its mark dropped)
     std::optional<InputFile> file_;
-    std::size_t textAt_ = 0;  // how much of the current text has been read
-    bool done_ = false;       // nothing more to read
+    std::size_t textAt_ = 0;    // how much of the current text has been read
+    std::uint64_t fileAt_ = 0;  // how much of the current file has been read
+    bool done_ = false;         // nothing more to read
     // bytes_[0, searched_) were looked at for line breaks; the last one found ends at linesEnd_.
     std::size_t searched_ = 0;
     std::size_t linesEnd_ = 0;

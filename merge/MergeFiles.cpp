@@ -14,6 +14,7 @@
 #include "SpillingMerge.h"
 #include "UniqueLines.h"
 #include "base/AtomicFile.h"
+#include "base/InputFile.h"
 
 namespace lanxi {
 namespace {
@@ -40,7 +41,21 @@ std::vector<LineEntry> SortedUniqueLines(const JoinedInputs& joined, const std::
     return lines;
 }
 
-// Writes each line, in the output's encoding when one is asked for, with CR LF.
+// The encoding to write the merge in: the one asked for, or none (each
+// line's own bytes) when the inputs read agree, or UTF-8 when they do not.
+// Pure ASCII reads as code page 936 and is the same bytes in UTF-8: such an
+// input beside UTF-8 ones makes them disagree, but none of its lines changes.
+std::optional<TextEncoding> OutputEncoding(const MergeOptions& options,
+                                           const std::vector<TextEncoding>& inputs) {
+    if (options.outputEncoding) return options.outputEncoding;
+    for (const TextEncoding encoding : inputs) {
+        if (encoding != inputs.front()) return TextEncoding::Utf8;
+    }
+    return std::nullopt;
+}
+
+// Writes each line, in the output's encoding when it has one, with CR LF,
+// and notes whether any line's bytes changed on the way.
 template <class Sink>
 class LineWriter {
 public:
@@ -48,21 +63,27 @@ public:
         if (encoding) converter_.emplace(*encoding);
     }
     void Write(EncodedLine line) {
-        sink_.Write(converter_ ? converter_->Convert(line) : line.bytes);
+        if (!converter_) {
+            sink_.Write(line.bytes);
+        } else {
+            const std::string_view bytes = converter_->Convert(line);
+            converted_ = converted_ || (bytes.data() != line.bytes.data() && bytes != line.bytes);
+            sink_.Write(bytes);
+        }
         sink_.Write(kLineEnd);
     }
+    bool converted() const { return converted_; }
 
 private:
     Sink& sink_;
     std::optional<LineConverter> converter_;
+    bool converted_ = false;
 };
 
 template <class Sink>
 void WriteLines(std::string_view text, const std::vector<LineEntry>& lines,
-                const std::optional<TextEncoding>& encoding, Sink& sink,
-                MergeProgressMeter& progress) {
+                LineWriter<Sink>& writer, MergeProgressMeter& progress) {
     progress.Stage(100, lines.size());
-    LineWriter writer(encoding, sink);
     // Sorted lines lie all over the text: ask for the bytes a few lines ahead.
     constexpr std::size_t kLookAhead = 16;
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -76,10 +97,9 @@ void WriteLines(std::string_view text, const std::vector<LineEntry>& lines,
 }
 
 template <class Sink>
-std::int64_t WriteMerged(SpillingMerge& merge, const std::optional<TextEncoding>& encoding,
-                         Sink& sink, MergeProgressMeter& progress) {
+std::int64_t WriteMerged(SpillingMerge& merge, LineWriter<Sink>& writer,
+                         MergeProgressMeter& progress) {
     progress.Stage(100, merge.linesInRuns());
-    LineWriter writer(encoding, sink);
     std::uint64_t written = 0;
     const std::int64_t count = merge.Merge([&](EncodedLine line) {
         writer.Write(line);
@@ -120,49 +140,69 @@ std::string MergeTexts(const std::vector<std::string_view>& inputs, const MergeO
     if (MergesInMemory(total, memory)) {
         const JoinedInputs joined = JoinedInputs::OfTexts(inputs);
         const std::vector<LineEntry> lines = SortedUniqueLines(joined, LocaleOf(options), progress);
-        WriteLines(joined.text(), lines, options.outputEncoding, sink, progress);
+        LineWriter writer(OutputEncoding(options, joined.outcome().encodings), sink);
+        WriteLines(joined.text(), lines, writer, progress);
         count = static_cast<std::int64_t>(lines.size());
     } else {
         const char* tmp = std::getenv("TMPDIR");
         SpillingMerge merge(LocaleOf(options), memory, tmp != nullptr && *tmp ? tmp : "/tmp");
         JoinedStream stream = JoinedStream::OfTexts(inputs, merge.chunkBytes());
         MakeRuns(merge, stream, total, progress);
-        count = WriteMerged(merge, options.outputEncoding, sink, progress);
+        LineWriter writer(OutputEncoding(options, stream.outcome().encodings), sink);
+        count = WriteMerged(merge, writer, progress);
     }
     if (lineCount != nullptr) *lineCount = count;
     return std::move(sink.bytes);
 }
 
-std::int64_t MergeFiles(const std::vector<std::string>& inputs, const std::string& output,
-                        const MergeOptions& options) {
+MergeResult MergeFiles(const std::vector<std::string>& inputs, const std::string& output,
+                       const MergeOptions& options) {
     const std::string locale = LocaleOf(options);
     const std::uint64_t memory = options.memory.value_or(DefaultMergeMemory());
-    std::int64_t written = 0;
-    std::optional<FailedInput> failure;
-    std::optional<std::string> keepOutput;
+    MergeResult result;
     MergeProgressMeter progress(options.progress);
     try {
         AtomicFileWriter writer(output);
+        // A typo in the last name fails at once, not after the others are read.
+        for (const std::string& input : inputs) {
+            try {
+                const InputFile check(input);
+            } catch (const IoError& error) {
+                throw MergeError(input, error.what());
+            }
+        }
+        // Not committed, the writer leaves the output as it was.
+        auto finish = [&](const JoinOutcome& outcome, auto&& write) {
+            if (const std::optional<FailedInput>& failure = outcome.failure) {
+                throw MergeError(failure->path, failure->reason);
+            }
+            if (std::optional<std::string> keep = ReasonToKeepOutput(output, inputs, outcome)) {
+                throw MergeError(output, *keep);
+            }
+            const std::optional<TextEncoding> encoding = OutputEncoding(options, outcome.encodings);
+            LineWriter lineWriter(encoding, writer);
+            result.lines = write(lineWriter);
+            if (lineWriter.converted()) result.convertedTo = encoding;
+            writer.Commit();
+        };
         const std::uint64_t total = TotalInputSize(inputs);
         if (MergesInMemory(total, memory)) {
             const JoinedInputs joined(inputs);
-            failure = joined.failure();
-            // Not committed, the writer leaves the output as it was.
-            keepOutput = ReasonToKeepOutput(output, inputs, joined.outcome());
-            if (!keepOutput) {
+            finish(joined.outcome(), [&](LineWriter<AtomicFileWriter>& lineWriter) {
                 const std::vector<LineEntry> lines = SortedUniqueLines(joined, locale, progress);
-                WriteLines(joined.text(), lines, options.outputEncoding, writer, progress);
-                written = static_cast<std::int64_t>(lines.size());
-            }
+                WriteLines(joined.text(), lines, lineWriter, progress);
+                return static_cast<std::int64_t>(lines.size());
+            });
         } else {
             SpillingMerge merge(locale, memory, SpillFolder(output, SpillRoom(total)));
             JoinedStream stream(inputs, merge.chunkBytes());
             MakeRuns(merge, stream, total, progress);
-            failure = stream.outcome().failure;
-            keepOutput = ReasonToKeepOutput(output, inputs, stream.outcome());
-            if (!keepOutput) written = WriteMerged(merge, options.outputEncoding, writer, progress);
+            finish(stream.outcome(), [&](LineWriter<AtomicFileWriter>& lineWriter) {
+                return WriteMerged(merge, lineWriter, progress);
+            });
         }
-        if (!keepOutput) writer.Commit();
+    } catch (const MergeError&) {
+        throw;
     } catch (const IoError& error) {
         throw MergeError(output, error.what());
     } catch (const std::bad_alloc&) {
@@ -170,9 +210,7 @@ std::int64_t MergeFiles(const std::vector<std::string>& inputs, const std::strin
     } catch (const std::length_error& error) {
         throw MergeError(output, std::string(error.what()) + "，合并结果未保存");
     }
-    if (keepOutput) throw MergeError(output, *keepOutput);
-    if (failure) throw MergeError(failure->path, failure->reason, written);
-    return written;
+    return result;
 }
 
 }  // namespace lanxi

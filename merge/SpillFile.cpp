@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "MergeError.h"
 #include "base/AtomicFile.h"
 #include "base/IoError.h"
 
@@ -55,9 +56,13 @@ std::string SpillFolder(const std::string& output, std::uint64_t bytes) {
     return tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
 }
 
-SpillFile::SpillFile(const std::string& folder) : buffer_(new char[kBufferSize]) {
+SpillFile::SpillFile(const std::string& folder) : folder_(folder), buffer_(new char[kBufferSize]) {
     fd_.Reset(OpenUnnamed(folder));
-    if (!fd_) ThrowIoError(kSpillFailed, errno);
+    if (!fd_) Fail(kSpillFailed, errno);
+}
+
+void SpillFile::Fail(const char* action, int err) const {
+    throw MergeError(folder_, std::string(action) + "：" + DescribeErrno(err));
 }
 
 void SpillFile::Append(std::string_view bytes) {
@@ -77,7 +82,7 @@ void SpillFile::Flush() {
         const ssize_t put = ::write(fd_.get(), buffer_.get() + done, buffered_ - done);
         if (put < 0) {
             if (errno == EINTR) continue;
-            ThrowIoError(kSpillFailed, errno);
+            Fail(kSpillFailed, errno);
         }
         done += static_cast<std::size_t>(put);
     }
@@ -91,7 +96,7 @@ std::size_t SpillFile::ReadAt(std::uint64_t offset, char* into, std::size_t leng
             ::pread(fd_.get(), into + done, length - done, static_cast<off_t>(offset + done));
         if (got < 0) {
             if (errno == EINTR) continue;
-            ThrowIoError("无法读取临时文件", errno);
+            Fail("无法读取临时文件", errno);
         }
         if (got == 0) break;
         done += static_cast<std::size_t>(got);

@@ -21,12 +21,14 @@ inline constexpr const char* kSpillFailed = "无法写入临时文件";
 // user's choice of place), else $TMPDIR (or /tmp).
 std::string SpillFolder(const std::string& output, std::uint64_t bytes);
 
+// Its failures are the temporary folder's, not the output's: they throw
+// MergeError naming `folder`, so that a full or missing $TMPDIR is told as such.
 class SpillFile {
 public:
-    // Throws IoError("无法写入临时文件：<reason>").
+    // Throws MergeError(folder, "无法写入临时文件：<reason>").
     explicit SpillFile(const std::string& folder);
 
-    // Appends, buffered; throws IoError (a full disk among the reasons).
+    // Appends, buffered; throws MergeError (a full disk among the reasons).
     void Append(std::string_view bytes);
     // Writes out what Append buffered, before reading.
     void Flush();
@@ -36,6 +38,9 @@ public:
     std::size_t ReadAt(std::uint64_t offset, char* into, std::size_t length) const;
 
 private:
+    [[noreturn]] void Fail(const char* action, int err) const;
+
+    std::string folder_;
     UniqueFd fd_;
     std::unique_ptr<char[]> buffer_;
     std::size_t buffered_ = 0;

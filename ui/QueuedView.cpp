@@ -112,7 +112,10 @@ void QueuedView::ShowMessage(const std::string& text) {
         view.ShowMessage(text);
         closed->set_value();
     });
-    done.wait();
+    // A box nobody will close (the window is going) must not hold a stop.
+    while (done.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+        if (control_.StopRequested()) throw WorkStopped{};
+    }
 }
 
 void QueuedView::SetStatusLine(const std::string& text) {

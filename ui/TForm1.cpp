@@ -513,10 +513,10 @@ void TForm1::SpeedButton1Click() {
     const int barValue = ProgressBar1->value();
     merging_ = true;
     auto failure = std::make_shared<QString>();
-    auto lines = std::make_shared<std::optional<std::int64_t>>();
+    auto result = std::make_shared<std::optional<MergeResult>>();
     const FileIdentity userFile = FileForTrashAt(output);
     RunWorking(
-        [files, output, failure, lines](RunView&) {
+        [files, output, failure, result](RunView&) {
             MergeOptions options;
             WorkControl* control = CurrentWorkControl();
             options.progress = [control](int percent) {
@@ -525,21 +525,20 @@ void TForm1::SpeedButton1Click() {
                 }
             };
             try {
-                *lines = MergeFiles(files, output, options);
+                *result = MergeFiles(files, output, options);
             } catch (const MergeError& error) {
-                *lines = error.linesWritten();
                 *failure = QStringLiteral("%1\n%2").arg(DisplayText(error.file()),
                                                         DisplayText(error.what()));
             } catch (const std::exception& error) {
                 *failure = QString::fromUtf8(error.what());
             }
         },
-        [this, barMaximum, barValue, failure, lines, output, userFile](bool stopped) -> QString {
+        [this, barMaximum, barValue, failure, result, output, userFile](bool stopped) -> QString {
             merging_ = false;
             if (stopped) {
                 SetPanel(Panel::Message, kMergeStopped);
-            } else if (*lines) {
-                std::string message = texts::kMergeDone + std::to_string(**lines);
+            } else if (*result) {
+                std::string message = texts::MergeDoneText(**result);
                 // Whether the user's file at the output's name went to the trash.
                 if (userFile.known && FileIdentity::OfPath(output) != userFile) {
                     message += std::string("（") + texts::kMovedToTrash + "）";

@@ -197,8 +197,9 @@ private:
     int working_ = 0;
     bool closing_ = false;  // the exit was confirmed while work was running
     QTimer pauseTimer_;
-    WorkThread work_;
     std::unique_ptr<QueuedView> queued_;
+    // After the view it reports to: it is stopped and joined first.
+    WorkThread work_;
     QTimer progressTimer_;
     bool merging_ = false;
     bool progressShown_ = false;

@@ -226,17 +226,6 @@ TEST(Lanxi, MergeSortsDropsDuplicatesAndCounts) {
     }
 }
 
-TEST(Lanxi, MergeNamesTheFailedInputAndKeepsWhatCameBefore) {
-    TempDir dir;
-    WriteFile(dir / "a.txt", "b\r\na\r\n");
-    const Outcome r =
-        RunLanxi({"merge", "--output", "out.txt", "a.txt", "gone.txt", "a.txt"}, dir.path());
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "lanxi: gone.txt: 无法打开文件：文件或目录不存在\n");
-    EXPECT_EQ(r.out, "文件合并整理完毕！共计：2\n");
-    EXPECT_EQ(ReadFile(dir / "out.txt"), "a\r\nb\r\n");
-}
-
 TEST(Lanxi, MergeIntoAnUnwritableOutputWritesNothing) {
     TempDir dir;
     WriteFile(dir / "a.txt", "a\r\n");
@@ -267,6 +256,74 @@ TEST(Lanxi, MergeReadsEachInputInItsEncoding) {
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("--encoding 只能是 utf-8 或 gbk"), std::string::npos) << r.err;
     EXPECT_FALSE(Exists(dir / "x.txt"));
+}
+
+// Regression: a UTF-8 list merged with a GBK one kept each line's bytes, so
+// the result was in no one encoding, and merging it again with its inputs
+// gave five lines for three names.
+TEST(Lanxi, MergeOfMixedEncodingsIsUtfEightAndMergesAgainToTheSameLines) {
+    TempDir dir;
+    WriteFile(dir / "u.txt", "张伟\r\n李娜\r\n");
+    WriteFile(dir / "g.txt", "\xD5\xC5\xCE\xB0\r\n\xCD\xF5\xB7\xBC\r\n");  // 张伟 王芳
+    Outcome r = RunLanxi({"merge", "--output", "master.txt", "u.txt", "g.txt"}, dir.path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "文件合并整理完毕！共计：3（已统一为 UTF-8 编码）\n");
+    EXPECT_EQ(ReadFile(dir / "master.txt"), "李娜\r\n王芳\r\n张伟\r\n");
+
+    for (const std::vector<std::string>& extra :
+         {std::vector<std::string>{}, std::vector<std::string>{"--encoding", "utf-8"}}) {
+        std::vector<std::string> args = {"merge", "--output", "again.txt"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        args.insert(args.end(), {"master.txt", "g.txt", "u.txt"});
+        r = RunLanxi(args, dir.path());
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(ReadFile(dir / "again.txt"), "李娜\r\n王芳\r\n张伟\r\n") << extra.size();
+    }
+
+    // Lists in one encoding keep their bytes, and nothing is said of an encoding.
+    r = RunLanxi({"merge", "--output", "gbk.txt", "g.txt", "g.txt"}, dir.path());
+    EXPECT_EQ(r.out, "文件合并整理完毕！共计：2\n");
+    EXPECT_EQ(ReadFile(dir / "gbk.txt"), "\xCD\xF5\xB7\xBC\r\n\xD5\xC5\xCE\xB0\r\n");
+}
+
+// Results and final lines that cannot be written are a failure, told once,
+// never a success with the results lost.
+TEST(Lanxi, StandardOutputThatFailsOrIsClosedIsAnError) {
+    TempDir dir;
+    WriteFile(dir / "f.txt", "zhang.wei@example.com 13812345678\n");
+    std::string many;
+    for (int i = 0; i < 20000; ++i) many += "138" + std::to_string(10000000 + i) + "\n";
+    WriteFile(dir / "many.txt", many);
+    ::mkdir((dir / "res").c_str(), 0755);
+    const std::string full = "lanxi: 无法写到标准输出：磁盘空间不足\n";
+    const std::string closed = "lanxi: 标准输出已关闭，结果无处可写\n";
+    struct Case {
+        std::vector<std::string> args;
+        bool outputClosed;
+        int status;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"email", "f.txt"}, false, 1, full},
+        // The first write fails long before the end: the rest is not tried, and it is told once.
+        {{"mobile", "-j", "2", "many.txt", "f.txt", "many.txt"}, false, 1, full},
+        {{"email", "--out", "res", "f.txt"}, false, 1, full},
+        {{"merge", "--output", "m.txt", "f.txt"}, false, 1, full},
+        {{"--help"}, false, 1, full},
+        {{"email", "f.txt"}, true, 2, closed},
+        {{"merge", "--output", "closed.txt", "f.txt"}, true, 2, closed},
+    };
+    for (const Case& c : cases) {
+        testing::ProcessOptions options;
+        options.output = "/dev/full";
+        options.outputClosed = c.outputClosed;
+        const Outcome r = RunLanxi(c.args, dir.path(), options);
+        EXPECT_EQ(r.status, c.status) << c.args[0] << " " << c.args[1];
+        EXPECT_EQ(r.err, c.err) << c.args[0] << " " << c.args[1];
+    }
+    // Nothing was done with no standard output; the results of --out are whole.
+    EXPECT_FALSE(Exists(dir / "closed.txt"));
+    EXPECT_EQ(ReadFile(dir / "res/f.txt"), "zhang.wei@example.com\r\n");
 }
 
 // What a user could lose of a regular file: its bytes, and the file itself
@@ -349,6 +406,7 @@ TEST_P(LanxiMergeKeepsFiles, ExitsWithTheReasonAndLosesNothing) {
     EXPECT_EQ(found, expected);
 }
 
+const std::string kTypo = "lanxi: typo.txt: 无法打开文件：文件或目录不存在\n";
 const std::string kKept = "合并结果不会包含此文件原有的内容（";
 const std::string kKeptEnd = "），已保留原文件\n";
 
@@ -358,23 +416,19 @@ INSTANTIATE_TEST_SUITE_P(
                                {"--output", "all.txt", "typo.txt", "all.txt", "new.txt"},
                                1,
                                "",
-                               "lanxi: all.txt: " + kKept +
-                                   "其前的输入 typo.txt 无法打开文件：文件或目录不存在" + kKeptEnd,
+                               kTypo,
                                {}},
                       MergeRun{"OutputAfterADirectory",
                                {"--output", "all.txt", "sub", "all.txt"},
                                1,
                                "",
-                               "lanxi: all.txt: " + kKept +
-                                   "其前的输入 sub 无法打开文件：是目录，不是文件" + kKeptEnd,
+                               "lanxi: sub: 无法打开文件：是目录，不是文件\n",
                                {}},
                       MergeRun{"OutputAfterAFifo",
                                {"--output", "all.txt", "new.txt", "pipe", "all.txt"},
                                1,
                                "",
-                               "lanxi: all.txt: " + kKept +
-                                   "其前的输入 pipe 无法打开文件：是命名管道，不是普通文件" +
-                                   kKeptEnd,
+                               "lanxi: pipe: 无法打开文件：是命名管道，不是普通文件\n",
                                {}},
                       MergeRun{"OutputAfterAUtf16File",
                                {"--output", "all.txt", "u16.txt", "all.txt", "new.txt"},
@@ -387,18 +441,24 @@ INSTANTIATE_TEST_SUITE_P(
                                {"--output", "link.txt", "typo.txt", "hard.txt"},
                                1,
                                "",
-                               "lanxi: link.txt: " + kKept +
-                                   "其前的输入 typo.txt 无法打开文件：文件或目录不存在" + kKeptEnd,
+                               kTypo,
                                {}},
-                      // The output's text is whole in the merge: the inputs read before
-                      // the failure are merged over it, as for any output.
+                      // Regression: a typo replaced the list with the inputs before it.
                       MergeRun{"OutputFirstThenAFailedInput",
                                {"--output", "all.txt", "all.txt", "new.txt", "typo.txt", "u16.txt"},
                                1,
-                               "文件合并整理完毕！共计：3\n",
-                               "lanxi: all.txt: 原有文件已移到回收站\n"
-                               "lanxi: typo.txt: 无法打开文件：文件或目录不存在\n",
-                               {{"all.txt", "a\r\nB\r\nx\r\n"}}},
+                               "",
+                               kTypo,
+                               {}},
+                      // Regression: a lone typo emptied the output.
+                      MergeRun{"OnlyATypo", {"--output", "all.txt", "typo.txt"}, 1, "", kTypo, {}},
+                      // Names are escaped: a line break or an escape sequence stays on one line.
+                      MergeRun{"NameWithControlCharacters",
+                               {"--output", "all.txt", "new.txt", "a\nb\x1B[31m"},
+                               1,
+                               "",
+                               "lanxi: a\\nb\\x1B[31m: 无法打开文件：文件或目录不存在\n",
+                               {}},
                       // Named again after the zero byte, the output is already in the merge.
                       MergeRun{"OutputAlsoBeforeTheZeroByte",
                                {"--output", "all.txt", "all.txt", "u16.txt", "all.txt"},
@@ -410,27 +470,27 @@ INSTANTIATE_TEST_SUITE_P(
                       MergeRun{"MissingInputAfterTheZeroByte",
                                {"--output", "out.txt", "u16.txt", "typo.txt"},
                                1,
-                               "文件合并整理完毕！共计：1\n",
-                               "lanxi: typo.txt: 无法打开文件：文件或目录不存在\n",
-                               {{"out.txt", "a\r\n"}}},
+                               "",
+                               kTypo,
+                               {}},
                       MergeRun{"DeviceInputFailsAtOnce",
                                {"--output", "out.txt", "new.txt", "/dev/zero"},
                                1,
-                               "文件合并整理完毕！共计：1\n",
+                               "",
                                "lanxi: /dev/zero: 无法打开文件：是设备，不是普通文件\n",
-                               {{"out.txt", "a\r\n"}}},
+                               {}},
                       MergeRun{"FifoInputFailsAtOnce",
                                {"--output", "out.txt", "pipe", "new.txt"},
                                1,
-                               "文件合并整理完毕！共计：0\n",
+                               "",
                                "lanxi: pipe: 无法打开文件：是命名管道，不是普通文件\n",
-                               {{"out.txt", ""}}},
+                               {}},
                       MergeRun{"SocketInputFailsAtOnce",
                                {"--output", "out.txt", "new.txt", "sock"},
                                1,
-                               "文件合并整理完毕！共计：1\n",
+                               "",
                                "lanxi: sock: 无法打开文件：是套接字，不是普通文件\n",
-                               {{"out.txt", "a\r\n"}}}),
+                               {}}),
     [](const ::testing::TestParamInfo<MergeRun>& param) { return std::string(param.param.name); });
 
 TEST(Lanxi, MergeUsageErrorsExitTwo) {

@@ -41,6 +41,9 @@ struct ProcessOptions {
     bool inputThroughPipe = false;
     // When set, the child may open at most this many descriptors (RLIMIT_NOFILE).
     rlim_t openFiles = 0;
+    // The file standard output writes (such as /dev/full); empty: captured.
+    std::string output = "";
+    bool outputClosed = false;  // started with no standard output at all
 };
 
 // Copies the file `path` into a pipe that becomes standard input.
@@ -73,7 +76,8 @@ inline Outcome RunLanxi(const std::vector<std::string>& args, const std::string&
     pid_t pid = ::fork();
     if (pid == 0) {
         if (::chdir(cwd.c_str()) != 0) ::_exit(127);
-        int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const std::string& outTarget = options.output.empty() ? outPath : options.output;
+        int out = ::open(outTarget.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (options.inputThroughPipe) {
             PipeIntoStandardInput(options.input);
@@ -88,6 +92,7 @@ inline Outcome RunLanxi(const std::vector<std::string>& args, const std::string&
             const rlimit limit{options.openFiles, options.openFiles};
             if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) ::_exit(127);
         }
+        if (options.outputClosed) ::close(1);
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(LANXI_BINARY));
         for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));

@@ -25,7 +25,8 @@ TEST(MergeFiles, ALineLongerThanTheMemoryAllowsFailsItsInput) {
     WriteFile(dir / "refused.txt", "b\r\n" + std::string(5 << 20, 'a') + "\r\nc\r\n");
     const MergeOptions small{"zh_CN", std::nullopt, std::uint64_t{1} << 20};
 
-    EXPECT_EQ(MergeFiles({dir / "lines.txt", dir / "taken.txt"}, dir / "out.txt", small), 20003);
+    EXPECT_EQ(MergeFiles({dir / "lines.txt", dir / "taken.txt"}, dir / "out.txt", small).lines,
+              20003);
     try {
         MergeFiles({dir / "lines.txt", dir / "refused.txt"}, dir / "out.txt", small);
         ADD_FAILURE() << "merged";

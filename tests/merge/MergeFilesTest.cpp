@@ -59,7 +59,8 @@ class MergeTable : public ::testing::TestWithParam<MergeCase> {};
 TEST_P(MergeTable, WritesTheSortedFirstOfEachLine) {
     const MergeCase& c = GetParam();
     TempDir dir;
-    const std::int64_t count = MergeFiles(WriteInputs(dir, c.inputs), dir / "out.txt", kChinese);
+    const std::int64_t count =
+        MergeFiles(WriteInputs(dir, c.inputs), dir / "out.txt", kChinese).lines;
     const std::string written = ReadFile(dir / "out.txt");
     EXPECT_EQ(written, c.expected);
     EXPECT_EQ(count, CountLines(written));
@@ -107,39 +108,95 @@ TEST(MergeFiles, OutputMayBeOneOfTheInputs) {
     TempDir dir;
     WriteFile(dir / "a.txt", "b\r\na\r\n");
     WriteFile(dir / "b.txt", "c\r\nA\r\n");
-    EXPECT_EQ(MergeFiles({dir / "b.txt", dir / "a.txt"}, dir / "a.txt", kChinese), 3);
+    EXPECT_EQ(MergeFiles({dir / "b.txt", dir / "a.txt"}, dir / "a.txt", kChinese).lines, 3);
     EXPECT_EQ(ReadFile(dir / "a.txt"), "A\r\nb\r\nc\r\n");
     EXPECT_EQ(ListDir(dir.path()), "a.txt b.txt ");
 }
 
-TEST(MergeFiles, FailedInputStillWritesWhatCameBefore) {
-    TempDir dir;
-    WriteFile(dir / "a.txt", "z\r\ny");
-    WriteFile(dir / "c.txt", "never read\r\n");
-    WriteFile(dir / "out.txt", "old");
-    try {
-        MergeFiles({dir / "a.txt", dir / "gone.txt", dir / "c.txt"}, dir / "out.txt", kChinese);
-        FAIL() << "no error";
-    } catch (const MergeError& error) {
-        EXPECT_EQ(error.file(), dir / "gone.txt");
-        EXPECT_STREQ(error.what(), "无法打开文件：文件或目录不存在");
-        EXPECT_EQ(error.linesWritten(), 2);
+// An input that fails, wherever it stands, fails the whole merge: the output
+// keeps its bytes, the error names the input, and nothing is left behind.
+TEST(MergeFiles, FailedInputWritesNothing) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> inputs;  // names in the folder
+        std::string failed;
+        std::string reason;
+    };
+    const std::string missing = "无法打开文件：文件或目录不存在";
+    const std::vector<Case> cases = {
+        {"MissingAfterOthers", {"a.txt", "gone.txt", "c.txt"}, "gone.txt", missing},
+        {"MissingLast", {"a.txt", "c.txt", "gone.txt"}, "gone.txt", missing},
+        {"Directory", {"a.txt", "sub"}, "sub", "无法打开文件：是目录，不是文件"},
+        // Not read after the zero byte that ends the text, but still opened.
+        {"MissingAfterTheZeroByte", {"u16.txt", "gone.txt"}, "gone.txt", missing},
+        {"OutputAfterAMissingInput", {"gone.txt", "out.txt"}, "gone.txt", missing},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        WriteFile(dir / "a.txt", "z\r\ny");
+        WriteFile(dir / "c.txt", "c\r\n");
+        WriteFile(dir / "u16.txt", std::string("a\0", 2));
+        WriteFile(dir / "out.txt", "old");
+        ::mkdir((dir / "sub").c_str(), 0755);
+        std::vector<std::string> inputs;
+        for (const std::string& name : c.inputs) inputs.push_back(dir / name);
+        for (const std::optional<std::uint64_t> memory : {std::optional<std::uint64_t>(), {24}}) {
+            try {
+                MergeFiles(inputs, dir / "out.txt", {"zh", std::nullopt, memory});
+                ADD_FAILURE() << c.name << ": no error";
+            } catch (const MergeError& error) {
+                EXPECT_EQ(error.file(), dir / c.failed) << c.name;
+                EXPECT_EQ(error.what(), c.reason) << c.name;
+            }
+            EXPECT_EQ(ReadFile(dir / "out.txt"), "old") << c.name;
+            EXPECT_EQ(ListDir(dir.path()), "a.txt c.txt out.txt sub u16.txt ") << c.name;
+        }
     }
-    EXPECT_EQ(ReadFile(dir / "out.txt"), "y\r\nz\r\n");
-    EXPECT_EQ(ListDir(dir.path()), "a.txt c.txt out.txt ");
 }
 
-TEST(MergeFiles, DirectoryAsInputIsNamed) {
+// Regression: an input cut short by another program while a merge too large
+// for its memory read it gave a result without its end, and success.
+TEST(MergeInRuns, InputThatShrinksWhileReadFailsTheMerge) {
     TempDir dir;
-    WriteFile(dir / "a.txt", "a");
+    std::string lines;
+    // More than the first chunk, which holds at least the part that decides the encoding.
+    for (int i = 0; i < 60000; ++i) lines += "line " + std::to_string(i) + "\r\n";
+    WriteFile(dir / "in.txt", lines);
+    WriteFile(dir / "out.txt", "old");
+    MergeOptions options{"zh", std::nullopt, 128 << 10};
+    bool cut = false;
+    options.progress = [&](int) {
+        if (!cut) cut = ::truncate((dir / "in.txt").c_str(), 300000) == 0;
+    };
     try {
-        MergeFiles({dir / "a.txt", dir.path()}, dir / "out.txt", kChinese);
-        FAIL() << "no error";
+        MergeFiles({dir / "in.txt"}, dir / "out.txt", options);
+        ADD_FAILURE() << "no error";
     } catch (const MergeError& error) {
-        EXPECT_EQ(error.file(), dir.path());
-        EXPECT_EQ(error.linesWritten(), 1);
+        EXPECT_EQ(error.file(), dir / "in.txt");
+        EXPECT_STREQ(error.what(), "读取文件失败：文件在读取时变短了");
     }
-    EXPECT_EQ(ReadFile(dir / "out.txt"), "a\r\n");
+    EXPECT_TRUE(cut);
+    EXPECT_EQ(ReadFile(dir / "out.txt"), "old");
+    EXPECT_EQ(ListDir(dir.path()), "in.txt out.txt ");
+}
+
+// A missing temporary folder is named as what failed, not the output.
+TEST(MergeInRuns, MissingTemporaryFolderIsNamed) {
+    const char* previous = std::getenv("TMPDIR");
+    const std::string kept = previous != nullptr ? previous : "";
+    ::setenv("TMPDIR", "/nonexistent-lanxi-tmp", 1);
+    try {
+        MergeTexts({"b\r\na\r\nc\r\n"}, {"zh", std::nullopt, 24});
+        ADD_FAILURE() << "no error";
+    } catch (const MergeError& error) {
+        EXPECT_EQ(error.file(), "/nonexistent-lanxi-tmp");
+        EXPECT_STREQ(error.what(), "无法写入临时文件：文件或目录不存在");
+    }
+    if (previous != nullptr) {
+        ::setenv("TMPDIR", kept.c_str(), 1);
+    } else {
+        ::unsetenv("TMPDIR");
+    }
 }
 
 // Where the output among the inputs is written over and where it is kept:
@@ -174,7 +231,6 @@ TEST(MergeFiles, OutputAmongInputsIsKeptOnlyWhenItsTextIsLeftOut) {
         } catch (const MergeError& error) {
             EXPECT_FALSE(c.after) << c.name << ": " << error.what();
             EXPECT_EQ(error.file(), dir / "out.txt") << c.name;
-            EXPECT_FALSE(error.linesWritten()) << c.name;
         }
         EXPECT_EQ(ReadFile(dir / "out.txt"), c.after.value_or(c.output)) << c.name;
     }
@@ -189,10 +245,8 @@ TEST(MergeFiles, OutputThatCannotBeReadIsKept) {
         MergeFiles({dir / "out.txt"}, dir / "out.txt", kChinese);
         FAIL() << "no error";
     } catch (const MergeError& error) {
-        EXPECT_STREQ(
-            error.what(),
-            "合并结果不会包含此文件原有的内容（无法打开文件：没有访问权限），已保留原文件");
-        EXPECT_FALSE(error.linesWritten());
+        EXPECT_EQ(error.file(), dir / "out.txt");
+        EXPECT_STREQ(error.what(), "无法打开文件：没有访问权限");
     }
     ::chmod((dir / "out.txt").c_str(), 0600);
     EXPECT_EQ(ReadFile(dir / "out.txt"), "old");
@@ -214,7 +268,6 @@ TEST(MergeFiles, OutputThatCannotBeWrittenIsLeftAlone) {
             ADD_FAILURE() << output << ": no error";
         } catch (const MergeError& error) {
             EXPECT_EQ(error.file(), output);
-            EXPECT_FALSE(error.linesWritten());
         }
     }
     EXPECT_EQ(ReadFile(dir / "readonly.txt"), "old");
@@ -228,7 +281,7 @@ TEST(MergeFiles, ManyInputsAndBinaryBytes) {
     for (int i = 0; i < 1000; ++i) contents.push_back("line" + std::to_string(i % 500) + "\r\n");
     contents[10] = "\x01\x02\x7f\xff\xfe\x80\r\n";
     const std::vector<std::string> inputs = WriteInputs(dir, contents);
-    EXPECT_EQ(MergeFiles(inputs, dir / "out.txt", kChinese), 501);
+    EXPECT_EQ(MergeFiles(inputs, dir / "out.txt", kChinese).lines, 501);
     EXPECT_NE(ReadFile(dir / "out.txt").find("\x01\x02\x7f\xff\xfe\x80\r\n"), std::string::npos);
 }
 
@@ -335,7 +388,6 @@ TEST(MergeInRuns, SameResultAsInMemory) {
         std::string output;
         std::int64_t count = -1;
         std::string error;
-        std::optional<std::int64_t> linesWritten;
     };
     auto merge = [](const Case& c, std::optional<std::uint64_t> memory) {
         TempDir dir;
@@ -348,14 +400,13 @@ TEST(MergeInRuns, SameResultAsInMemory) {
         if (!c.outputIsFirstInput) WriteFile(output, "old");
         Result result;
         try {
-            result.count = MergeFiles(paths, output, {"zh", std::nullopt, memory});
+            result.count = MergeFiles(paths, output, {"zh", std::nullopt, memory}).lines;
         } catch (const MergeError& error) {
             // Without the folder, which an error may quote more than once.
             result.error = error.file() + ": " + error.what();
             for (std::size_t at; (at = result.error.find(dir.path())) != std::string::npos;) {
                 result.error.erase(at, dir.path().size());
             }
-            result.linesWritten = error.linesWritten();
         }
         result.output = ReadFile(output) + "|" + ListDir(dir.path());
         return result;
@@ -367,8 +418,6 @@ TEST(MergeInRuns, SameResultAsInMemory) {
             EXPECT_EQ(inRuns.output, inMemory.output) << c.name << ", memory " << memory;
             EXPECT_EQ(inRuns.count, inMemory.count) << c.name << ", memory " << memory;
             EXPECT_EQ(inRuns.error, inMemory.error) << c.name << ", memory " << memory;
-            EXPECT_EQ(inRuns.linesWritten, inMemory.linesWritten)
-                << c.name << ", memory " << memory;
         }
     }
 }
@@ -384,7 +433,7 @@ TEST(MergeFiles, ProgressGrowsToTheEnd) {
         std::vector<int> told;
         MergeOptions options{"zh", std::nullopt, memory};
         options.progress = [&told](int percent) { told.push_back(percent); };
-        EXPECT_EQ(MergeFiles({dir / "in.txt"}, dir / "out.txt", options), 80000);
+        EXPECT_EQ(MergeFiles({dir / "in.txt"}, dir / "out.txt", options).lines, 80000);
         ASSERT_GT(told.size(), 3u) << "memory " << memory.value_or(0);
         EXPECT_TRUE(std::is_sorted(told.begin(), told.end()) &&
                     std::adjacent_find(told.begin(), told.end()) == told.end());
@@ -395,7 +444,8 @@ TEST(MergeFiles, ProgressGrowsToTheEnd) {
 
 // A disk that fills while runs are written (here: a file size limit, which
 // fails writes as a full disk does) fails the merge and leaves the output
-// and its folder as they were.
+// and its folder as they were; the error names the temporary file's folder
+// (here the output's own), not the output.
 TEST(MergeInRuns, FullDiskLeavesTheOutputAlone) {
     TempDir dir;
     std::string lines;
@@ -412,9 +462,8 @@ TEST(MergeInRuns, FullDiskLeavesTheOutputAlone) {
         MergeFiles({dir / "in.txt"}, dir / "out.txt", {"zh", std::nullopt, 3000});
         ADD_FAILURE() << "no error";
     } catch (const MergeError& error) {
-        EXPECT_EQ(error.file(), dir / "out.txt");
+        EXPECT_EQ(error.file(), dir.path());
         EXPECT_EQ(std::string(error.what()).rfind("无法写入临时文件：", 0), 0u) << error.what();
-        EXPECT_FALSE(error.linesWritten());
     }
     ::setrlimit(RLIMIT_FSIZE, &before);
     std::signal(SIGXFSZ, previous);

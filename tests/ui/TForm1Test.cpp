@@ -595,20 +595,33 @@ private slots:
         form.SpeedButton1Click();  // the save dialog is cancelled
         form.WaitUntilIdle();
         QCOMPARE(form.StatusBar1->PanelText(6), QStringLiteral("文件合并整理完毕！共计：3"));
+
+        // Lists in UTF-8 and in GBK give one list in UTF-8, and the panel says so.
+        WriteFile(in / "u.txt", "张伟\r\n");
+        WriteFile(in / "g.txt", "\xCD\xF5\xB7\xBC\r\n");  // 王芳
+        Dialogs::NextFiles(
+            {QString::fromStdString(in / "u.txt"), QString::fromStdString(in / "g.txt")});
+        Dialogs::NextFiles({QString::fromStdString(in / "mixed.txt")});
+        form.SpeedButton1Click();
+        form.WaitUntilIdle();
+        QCOMPARE(ReadFile(in / "mixed.txt"), std::string("王芳\r\n张伟\r\n"));
+        QCOMPARE(form.StatusBar1->PanelText(6),
+                 QStringLiteral("文件合并整理完毕！共计：2（已统一为 UTF-8 编码）"));
     }
 
     void mergeFailureNamesTheFileAndGivesTheCursorBack() {
         TempDir in;
-        WriteFile(in / "1.txt", "kept\r\n");
+        WriteFile(in / "1.txt", "new\r\n");
+        WriteFile(in / "out.txt", "old\r\n");
         TForm1 form;
         Dialogs::NextFiles(
             {QString::fromStdString(in / "1.txt"), QString::fromStdString(in / "gone.txt")});
         Dialogs::NextFiles({QString::fromStdString(in / "out.txt")});
         form.SpeedButton1Click();
         form.WaitUntilIdle();
-        // The inputs before the failed one are still merged.
-        QCOMPARE(ReadFile(in / "out.txt"), std::string("kept\r\n"));
-        QCOMPARE(form.StatusBar1->PanelText(6), QStringLiteral("文件合并整理完毕！共计：1"));
+        // Regression: the inputs before the failed one replaced the chosen file.
+        QCOMPARE(ReadFile(in / "out.txt"), std::string("old\r\n"));
+        QCOMPARE(form.StatusBar1->PanelText(6), QStringLiteral("数据正处理中..."));
         const QStringList shown = Dialogs::TakeShownTexts();
         QCOMPARE(shown.size(), 1);
         QVERIFY2(shown[0].contains(QString::fromStdString(in / "gone.txt")), qPrintable(shown[0]));
