@@ -23,6 +23,11 @@ inline constexpr std::uint64_t kSmallPartLimit = 16 * kMiB;
 // every open element, so a few kilobytes of "<a><a><a>..." would otherwise
 // cost gigabytes.
 inline constexpr std::uint32_t kXmlDepthLimit = 256;
+// One piece of markup in any XML part, from its '<' to its '>' (a tag, a
+// comment, a processing instruction). A real sheet's tags are a few hundred
+// bytes; a parser holds a tag whole until it ends, so without a bound a tag
+// of gigabytes costs as much memory, and time to read again as it grows.
+inline constexpr std::uint64_t kXmlTagLimit = 1 * kMiB;
 
 // The workbook stream of an .xls, which is read whole.
 inline constexpr std::uint64_t kXlsStreamLimit = 512 * kMiB;
