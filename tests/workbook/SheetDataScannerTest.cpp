@@ -159,6 +159,28 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"BadCellPosition", Sheet("<row><c r=\"A0\"><v>1</v></c></row>"), true, false}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
+// Expat's reasons in Chinese, with the line where it stopped, from either
+// reader (the scanner counts the lines it read before handing over).
+TEST(ScannerReasons, MalformedXmlIsToldInChineseWithItsLine) {
+    const struct {
+        std::string xml;
+        const char* reason;
+    } cases[] = {
+        {Sheet("<row>\n<c>\n<v>1</c></row>"),
+         "工作表的 XML 格式错误（第 4 行：结束标记与开始标记不匹配）"},
+        {Sheet("<row>\r\n\r\n<c r=\"A1\" r=\"A1\"/></row>"),
+         "工作表的 XML 格式错误（第 4 行：属性重复）"},
+        {Sheet("<row><c><v>1\x01</v></c></row>"),
+         "工作表的 XML 格式错误（第 2 行：格式不正确（无效的字符或标记））"},
+        {"<worksheet><c", "工作表的 XML 格式错误（第 1 行：标记没有结束）"},
+        {"<worksheet>", "工作表的 XML 格式错误（第 1 行：文档不完整（没有完整的根元素））"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ReadSheetCells<XmlStream>(c.xml).reason, c.reason);
+        EXPECT_EQ(ReadSheetCells<SheetDataScanner>(c.xml).reason, c.reason);
+    }
+}
+
 // Tags near kXmlTagLimit, cut in pieces of several sizes: both readers pass
 // what fits and fail the rest for the same reason, and time stays in
 // proportion to the tag however it is cut.

@@ -67,7 +67,7 @@ const char* ErrorText(XML_Error code) {
         case XML_ERROR_SYNTAX:
             return "语法错误";
         case XML_ERROR_NO_ELEMENTS:
-            return "没有元素";
+            return "文档不完整（没有完整的根元素）";
         case XML_ERROR_INVALID_TOKEN:
             return "格式不正确（无效的字符或标记）";
         case XML_ERROR_UNCLOSED_TOKEN:
