@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "workbook/sheet/SharedStrings.h"
 #include "workbook/sheet/UsedRangeText.h"
 #include "workbook/sheet/WorkbookError.h"
 
@@ -164,6 +165,30 @@ TEST(UsedRangeTextLimits, BufferNeverGrowsPastTheLimit) {
 // The command line may ask for the text in UTF-8: the same layout, the
 // cells' UTF-8 as it is (malformed bytes as U+FFFD), and code page 936 again
 // once the scope ends.
+// Items cost memory empty or not: a table of empty items fails at its
+// limit as one of long texts does.
+TEST(SharedStringsLimit, ItemsAndTextsCountTogether) {
+    SharedStrings empties(100);
+    for (int i = 0; i < 25; ++i) empties.Append("");
+    EXPECT_THROW(empties.Append(""), WorkbookError);
+    EXPECT_EQ(empties.size(), 25u);
+
+    SharedStrings texts(100);
+    texts.Append(std::string(92, 'x'));
+    texts.CheckRoom(0);
+    EXPECT_THROW(texts.CheckRoom(1), WorkbookError);
+    EXPECT_THROW(texts.Append("y"), WorkbookError);
+    EXPECT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0], std::string(92, 'x'));
+
+    try {
+        SharedStrings().CheckRoom(kSharedStringsLimit);
+        ADD_FAILURE();
+    } catch (const WorkbookError& error) {
+        EXPECT_STREQ(error.what(), "共享字符串表超过 512 MiB 上限（文本加每项 4 字节）");
+    }
+}
+
 TEST(UsedRangeTextForm, Utf8InsideItsScopeOnly) {
     const auto lay = [] {
         UsedRangeText text;

@@ -13,6 +13,8 @@ inline constexpr std::uint64_t kMiB = 1024 * 1024;
 inline constexpr std::uint64_t kSheetPartLimit = 1024 * kMiB;
 // Inflated size of the shared-string table part.
 inline constexpr std::uint64_t kSharedStringsPartLimit = 512 * kMiB;
+// What a shared-string table holds in memory: its texts, and 4 bytes an item.
+inline constexpr std::uint64_t kSharedStringsLimit = 512 * kMiB;
 // Inflated size of the styles part.
 inline constexpr std::uint64_t kStylesPartLimit = 64 * kMiB;
 // Inflated size of the workbook part and of the relationship parts.
