@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "workbook/sheet/SharedStrings.h"
+#include "workbook/sheet/TextBudget.h"
 #include "workbook/sheet/UsedRangeText.h"
 #include "workbook/sheet/WorkbookError.h"
 
@@ -187,6 +191,46 @@ TEST(SharedStringsLimit, ItemsAndTextsCountTogether) {
     } catch (const WorkbookError& error) {
         EXPECT_STREQ(error.what(), "共享字符串表超过 512 MiB 上限（文本加每项 4 字节）");
     }
+}
+
+// Files read side by side share one text limit: a younger file waits for
+// room until an older one ends; the oldest never waits, so none wait for
+// each other, and a file alone gets the whole limit.
+TEST(TextBudgetShared, YoungerFilesWaitForRoomTheOldestNever) {
+    TextBudget budget(100);
+    auto oldest = std::make_unique<TextBudget::Lease>(budget);
+    oldest->Hold(60);
+    auto younger = std::make_unique<TextBudget::Lease>(budget);
+    younger->Hold(40);
+    std::thread waiting([&] { younger->Hold(70); });
+    while (budget.Waiting() == 0) std::this_thread::yield();
+    EXPECT_EQ(younger->held(), 40u);
+    oldest->Hold(90);
+    EXPECT_EQ(budget.Used(), 130u);
+    oldest.reset();
+    waiting.join();
+    EXPECT_EQ(younger->held(), 70u);
+    EXPECT_EQ(budget.Used(), 70u);
+    younger.reset();
+    TextBudget::Lease alone(budget);
+    alone.Hold(100);
+    EXPECT_EQ(budget.Used(), 100u);
+}
+
+// A sheet's text draws on the lease current where its collector was made,
+// whichever thread lays it out.
+TEST(TextBudgetShared, SheetTextDrawsOnTheFilesLease) {
+    TextBudget budget(kSheetTextLimit);
+    TextBudget::Lease lease(budget);
+    std::optional<UsedRangeText> text;
+    {
+        const TextBudgetScope scope(lease);
+        text.emplace();
+    }
+    std::thread([&] { text->Add(0, 0, std::string(3 << 20, 'x')); }).join();
+    EXPECT_GE(lease.held(), 3u << 20);
+    EXPECT_LT(lease.held(), 5u << 20);
+    EXPECT_EQ(text->Finish().size(), (3u << 20) + 2);
 }
 
 TEST(UsedRangeTextForm, Utf8InsideItsScopeOnly) {
