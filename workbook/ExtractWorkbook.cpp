@@ -1,6 +1,7 @@
 #include "ExtractWorkbook.h"
 
 #include <exception>
+#include <string>
 
 #include "TextLineCount.h"
 #include "run/OutputPath.h"
@@ -9,6 +10,7 @@
 #include "workbook/automation/AutomationRegistry.h"
 #include "workbook/automation/PrivateClipboard.h"
 #include "workbook/automation/SpreadsheetApplication.h"
+#include "workbook/sheet/TextBudget.h"
 
 namespace lanxi::workbook {
 namespace {
@@ -55,7 +57,9 @@ void Export(const Variant& application, References& refs, WorkState& state, RunV
 
     DeliverResult(state, view, nullptr, state.workbookText,
                   FileIdentity::OfPath(state.currentFile));
-    state.workbookText.clear();
+    // Its memory too: a worker's state outlives the file, and clear() would
+    // keep the largest text it ever held.
+    std::string().swap(state.workbookText);
 }
 
 void CleanUp(Variant& application, References& refs) {
@@ -74,6 +78,9 @@ void ExtractWorkbook(WorkState& state, RunView& view) {
 
 void ExtractWorkbookAs(SheetTextForm form, WorkState& state, RunView& view) {
     const SheetTextFormScope textForm(form);
+    // The file's share of the text budget, given back when the step ends.
+    TextBudget::Lease budget(TextBudget::Process());
+    const TextBudgetScope budgetScope(budget);
     Variant application;  // SpreadsheetApp
     try {
         application = Variant(CreateObject(kSpreadsheetProgId));
@@ -100,7 +107,7 @@ void ExtractWorkbookAs(SheetTextForm form, WorkState& state, RunView& view) {
     // A clean-up cut short would otherwise keep a dead instance alive until the next file.
     application = Variant();
     refs = References();
-    state.workbookText.clear();
+    std::string().swap(state.workbookText);
     if (failure) std::rethrow_exception(failure);
 }
 

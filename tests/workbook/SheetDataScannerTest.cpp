@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/support/SheetCells.h"
+#include "workbook/sheet/Limits.h"
 
 namespace lanxi::workbook {
 namespace {
@@ -27,6 +28,14 @@ std::string Nested(int depth, const std::string& inner) {
         close += "</a>";
     }
     return open + inner + close;
+}
+
+// A cell of `count` attributes a0, a1, ..., then `more`.
+std::string ManyAttributes(int count, const std::string& more) {
+    std::string tag = "<c";
+    for (int i = 0; i < count; ++i)
+        tag += " a" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+    return tag + more + "><v>1</v></c>";
 }
 
 struct ScanCase {
@@ -121,6 +130,15 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"NamesOutsideAscii", Sheet("<row><c><v>1</v></c><c \xE5\x90\x8D=\"1\"/></row>"),
                  false, true},
         ScanCase{"DeepestAllowed", Nested(255, "<b>1</b>"), false, false},
+        // '>' may stand in a value: a tag cut after one is not over.
+        ScanCase{"GreaterThanInValues",
+                 Sheet("<row r='1' x=\"a>b\" y='>>'><c r=\"A1\" t=\"str\" z='\">'><v>1</v></c>"
+                       "</row>"),
+                 false, false},
+        ScanCase{"ManyAttributes", Sheet("<row>" + ManyAttributes(40, "") + "</row>"), false,
+                 false},
+        ScanCase{"DuplicateAmongMany", Sheet("<row>" + ManyAttributes(40, " a7=\"\"") + "</row>"),
+                 true, true},
         // Malformed: refused, whoever notices.
         ScanCase{"Doctype", "<!DOCTYPE worksheet><worksheet/>", true, true},
         ScanCase{"NulReference", Sheet("<row><c><v>&#0;</v></c></row>"), true, true},
@@ -140,6 +158,73 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"Empty", "", true, true}, ScanCase{"TooDeep", Nested(256, "<b/>"), true, true},
         ScanCase{"BadCellPosition", Sheet("<row><c r=\"A0\"><v>1</v></c></row>"), true, false}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// Expat's reasons in Chinese, with the line where it stopped, from either
+// reader (the scanner counts the lines it read before handing over).
+TEST(ScannerReasons, MalformedXmlIsToldInChineseWithItsLine) {
+    const struct {
+        std::string xml;
+        const char* reason;
+    } cases[] = {
+        {Sheet("<row>\n<c>\n<v>1</c></row>"),
+         "工作表的 XML 格式错误（第 4 行：结束标记与开始标记不匹配）"},
+        {Sheet("<row>\r\n\r\n<c r=\"A1\" r=\"A1\"/></row>"),
+         "工作表的 XML 格式错误（第 4 行：属性重复）"},
+        {Sheet("<row><c><v>1\x01</v></c></row>"),
+         "工作表的 XML 格式错误（第 2 行：格式不正确（无效的字符或标记））"},
+        {"<worksheet><c", "工作表的 XML 格式错误（第 1 行：标记没有结束）"},
+        {"<worksheet>", "工作表的 XML 格式错误（第 1 行：文档不完整（没有完整的根元素））"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ReadSheetCells<XmlStream>(c.xml).reason, c.reason);
+        EXPECT_EQ(ReadSheetCells<SheetDataScanner>(c.xml).reason, c.reason);
+    }
+}
+
+// Tags near kXmlTagLimit, cut in pieces of several sizes: both readers pass
+// what fits and fail the rest for the same reason, and time stays in
+// proportion to the tag however it is cut.
+TEST(ScannerTags, LongTagsFailAtTheLimitForOneReason) {
+    const std::size_t limit = kXmlTagLimit;
+    // A tag of `size` bytes: <row x="...">, its value of `fill`.
+    const auto row = [](std::size_t size, char fill) {
+        return "<row x=\"" + std::string(size - 10, fill) + "\">";
+    };
+    struct Case {
+        const char* name;
+        std::string xml;
+        bool fails;
+    };
+    const Case cases[] = {
+        {"GreaterThansAtTheLimit", Sheet(row(limit, '>') + "<c><v>1</v></c></row>"), false},
+        {"OneByteOver", Sheet(row(limit + 1, 'x') + "</row>"), true},
+        {"GreaterThansOver", Sheet(row(2 * limit, '>') + "</row>"), true},
+        {"NeverEnds", "<worksheet><sheetData>" + row(2 * limit, 'x').substr(0, 2 * limit - 2),
+         true},
+        {"LongEndTag", Sheet("<row></row" + std::string(limit, ' ') + ">"), true},
+        {"LongComment", Sheet("<!--" + std::string(limit, 'c') + "-->"), true},
+    };
+    const std::string reason = TagTooLongReason("工作表");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SheetCells expat = ReadSheetCells<XmlStream>(c.xml);
+        EXPECT_EQ(expat.failed, c.fails);
+        EXPECT_EQ(expat.reason, c.fails ? reason : "");
+        // In the pieces the inflater gives (expat tokenizes an open tag
+        // again at each piece: small pieces are the scanner's to take).
+        const SheetCells pieces = ReadSheetCells<XmlStream>(c.xml, {256 * 1024});
+        EXPECT_EQ(pieces.failed, c.fails);
+        EXPECT_EQ(pieces.reason, expat.reason);
+        for (const std::size_t chunk :
+             {std::size_t{0}, std::size_t{256 * 1024}, std::size_t{100}}) {
+            const SheetCells scanner = ReadSheetCells<SheetDataScanner>(
+                c.xml, chunk == 0 ? std::vector<std::size_t>{} : std::vector<std::size_t>{chunk});
+            EXPECT_EQ(scanner.failed, c.fails) << chunk;
+            EXPECT_EQ(scanner.cells, expat.cells) << chunk;
+            EXPECT_EQ(scanner.reason, expat.reason) << chunk;
+        }
+    }
+}
 
 }  // namespace
 }  // namespace lanxi::workbook

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "workbook/sheet/SharedStrings.h"
+#include "workbook/sheet/TextBudget.h"
 #include "workbook/sheet/UsedRangeText.h"
 #include "workbook/sheet/WorkbookError.h"
 
@@ -164,6 +169,70 @@ TEST(UsedRangeTextLimits, BufferNeverGrowsPastTheLimit) {
 // The command line may ask for the text in UTF-8: the same layout, the
 // cells' UTF-8 as it is (malformed bytes as U+FFFD), and code page 936 again
 // once the scope ends.
+// Items cost memory empty or not: a table of empty items fails at its
+// limit as one of long texts does.
+TEST(SharedStringsLimit, ItemsAndTextsCountTogether) {
+    SharedStrings empties(100);
+    for (int i = 0; i < 25; ++i) empties.Append("");
+    EXPECT_THROW(empties.Append(""), WorkbookError);
+    EXPECT_EQ(empties.size(), 25u);
+
+    SharedStrings texts(100);
+    texts.Append(std::string(92, 'x'));
+    texts.CheckRoom(0);
+    EXPECT_THROW(texts.CheckRoom(1), WorkbookError);
+    EXPECT_THROW(texts.Append("y"), WorkbookError);
+    EXPECT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0], std::string(92, 'x'));
+
+    try {
+        SharedStrings().CheckRoom(kSharedStringsLimit);
+        ADD_FAILURE();
+    } catch (const WorkbookError& error) {
+        EXPECT_STREQ(error.what(), "共享字符串表超过 512 MiB 上限（文本加每项 4 字节）");
+    }
+}
+
+// Files read side by side share one text limit: a younger file waits for
+// room until an older one ends; the oldest never waits, so none wait for
+// each other, and a file alone gets the whole limit.
+TEST(TextBudgetShared, YoungerFilesWaitForRoomTheOldestNever) {
+    TextBudget budget(100);
+    auto oldest = std::make_unique<TextBudget::Lease>(budget);
+    oldest->Hold(60);
+    auto younger = std::make_unique<TextBudget::Lease>(budget);
+    younger->Hold(40);
+    std::thread waiting([&] { younger->Hold(70); });
+    while (budget.Waiting() == 0) std::this_thread::yield();
+    EXPECT_EQ(younger->held(), 40u);
+    oldest->Hold(90);
+    EXPECT_EQ(budget.Used(), 130u);
+    oldest.reset();
+    waiting.join();
+    EXPECT_EQ(younger->held(), 70u);
+    EXPECT_EQ(budget.Used(), 70u);
+    younger.reset();
+    TextBudget::Lease alone(budget);
+    alone.Hold(100);
+    EXPECT_EQ(budget.Used(), 100u);
+}
+
+// A sheet's text draws on the lease current where its collector was made,
+// whichever thread lays it out.
+TEST(TextBudgetShared, SheetTextDrawsOnTheFilesLease) {
+    TextBudget budget(kSheetTextLimit);
+    TextBudget::Lease lease(budget);
+    std::optional<UsedRangeText> text;
+    {
+        const TextBudgetScope scope(lease);
+        text.emplace();
+    }
+    std::thread([&] { text->Add(0, 0, std::string(3 << 20, 'x')); }).join();
+    EXPECT_GE(lease.held(), 3u << 20);
+    EXPECT_LT(lease.held(), 5u << 20);
+    EXPECT_EQ(text->Finish().size(), (3u << 20) + 2);
+}
+
 TEST(UsedRangeTextForm, Utf8InsideItsScopeOnly) {
     const auto lay = [] {
         UsedRangeText text;

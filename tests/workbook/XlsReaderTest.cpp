@@ -199,6 +199,21 @@ TEST(XlsReader, FixtureWrittenByXlwt) {
     EXPECT_EQ(book->UsedRangeText(1), "second sheet\r\n");
 }
 
+// A workbook stream whose block chain ends early: libgsf warns on the
+// terminal (under GLib's default domain) as it gives up; the reason is ours
+// and the terminal hears nothing else.
+TEST(XlsReader, DamagedContainerLeavesStderrAlone) {
+    ::testing::internal::CaptureStderr();
+    std::string reason;
+    try {
+        OpenWorkbookFile(std::string(LANXI_WORKBOOK_FIXTURES) + "/workbook-chain-cut.xls");
+    } catch (const WorkbookError& error) {
+        reason = error.what();
+    }
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(reason, "文件已损坏（无法读取 Workbook 流）");
+}
+
 struct BadCase {
     const char* name;
     std::string bytes;

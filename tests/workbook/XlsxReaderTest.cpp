@@ -461,6 +461,61 @@ INSTANTIATE_TEST_SUITE_P(Schemes, PasswordProtectedXlsx,
                                         : std::string("Agile");
                          });
 
+// `from` replaced by `to` in `text`, once.
+std::string Replaced(std::string text, std::string_view from, std::string_view to) {
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return text.replace(at, from.size(), to);
+}
+
+// The compound file with the stream size of its directory entry named
+// `name` (in UTF-16, as the directory holds it) set to `size`.
+std::string WithStreamSize(std::string file, std::string_view name, std::uint32_t size) {
+    std::string utf16;
+    for (char c : name) utf16 += std::string{c, '\0'};
+    const std::size_t entry = file.find(utf16);
+    EXPECT_NE(entry, std::string::npos);
+    for (int i = 0; i < 4; ++i) file[entry + 120 + i] = static_cast<char>(size >> (8 * i));
+    return file;
+}
+
+// Fields of an encryption header that ask for too much are refused for what
+// they are, before anything of their size is allocated or spun.
+TEST(EncryptedXlsxHeader, HostileFieldsAreRefusedForWhatTheyAre) {
+    using namespace testing::encryption;
+    const std::string package = OneSheetPackage("<x:row><x:c><x:v>1</x:v></x:c></x:row>").Bytes();
+    std::string encrypted;
+    const std::string info = AgileEncryption(kDefaultPassword, package, encrypted);
+    const auto book = [&](const std::string& agileInfo, const std::string& body) {
+        return testing::biff::CompoundFile(
+            {{"EncryptionInfo", agileInfo}, {"EncryptedPackage", body}});
+    };
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* reason;
+    } cases[] = {
+        {"KeyOfFourBillionBits",
+         book(Replaced(info, "keyBits=\"256\"", "keyBits=\"4294967288\""), encrypted),
+         "文件已损坏（加密信息的 keyBits 为 4294967288，不是 AES 的密钥长度）"},
+        {"SpinCountPastNumbers",
+         book(Replaced(info, "spinCount=\"1000\"", "spinCount=\"99999999999\""), encrypted),
+         "文件已损坏（加密信息的 spinCount 超出范围）"},
+        {"SpinCountPastTheMost",
+         book(Replaced(info, "spinCount=\"1000\"", "spinCount=\"10000001\""), encrypted),
+         "文件已损坏（加密信息的 spinCount 超过 10000000 次上限）"},
+        {"PackageSizeFieldLies",
+         book(info, Replaced(encrypted, encrypted.substr(0, 8),
+                             std::string("\xFF\xFF\xFF\x7F\0\0\0\0", 8))),
+         "文件已损坏或不完整（加密数据被截断）"},
+        {"StreamSizeLies", WithStreamSize(book(info, encrypted), "EncryptedPackage", 0x7FFFFFF0),
+         "文件已损坏（EncryptedPackage 流的目录项无效，大小或位置超出文件）"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ReasonFor(c.bytes), c.reason) << c.name;
+    }
+}
+
 TEST(XlsxReader, SheetOfManyBatches) {
     std::string expected;
     const std::string sheetData = ManyRows(6000, expected);

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <string>
+#include <system_error>
 
 #include "ByteReader.h"
 #include "DefaultPassword.h"
@@ -72,11 +74,29 @@ struct Parameters {
     std::string verifierInput, verifierValue, keyValue;  // encrypted
 };
 
-std::uint32_t Number(const char* text) {
+// A header's field that is not what it must be, named as the XML names it.
+[[noreturn]] void Invalid(std::string_view field, std::string_view what) {
+    throw WorkbookError("文件已损坏（加密信息的 " + std::string(field) + " " + std::string(what) +
+                        "）");
+}
+
+std::uint32_t Number(std::string_view field, const char* text) {
     std::uint32_t value = 0;
     const char* end = text + std::strlen(text);
-    if (std::from_chars(text, end, value).ptr != end) throw WorkbookError(kBrokenHeader);
+    const auto [stop, error] = std::from_chars(text, end, value);
+    // Too large to read is not 0, as from_chars leaves it.
+    if (error == std::errc::result_out_of_range) Invalid(field, "超出范围");
+    if (error != std::errc() || stop != end) Invalid(field, "不是数字");
     return value;
+}
+
+// AES keys only: a key size read from the file is never allocated unchecked.
+std::size_t KeyBytes(const char* text) {
+    const std::uint32_t bits = Number("keyBits", text);
+    if (bits != 128 && bits != 192 && bits != 256) {
+        Invalid("keyBits", "为 " + std::to_string(bits) + "，不是 AES 的密钥长度");
+    }
+    return bits / 8;
 }
 
 HashAlgorithm HashNamed(std::string_view name) {
@@ -98,11 +118,14 @@ void Read(const char** attributes, Parameters& parameters) {
         } else if (name == "hashAlgorithm") {
             parameters.hash = HashNamed(value);
         } else if (name == "blockSize") {
-            parameters.blockSize = Number(a[1]);
+            parameters.blockSize = Number(name, a[1]);
         } else if (name == "keyBits") {
-            parameters.keyBytes = Number(a[1]) / 8;
+            parameters.keyBytes = KeyBytes(a[1]);
         } else if (name == "spinCount") {
-            parameters.spinCount = Number(a[1]);
+            parameters.spinCount = Number(name, a[1]);
+            if (parameters.spinCount > kMostSpins) {
+                Invalid(name, "超过 " + std::to_string(kMostSpins) + " 次上限");
+            }
         } else if (name == "cipherAlgorithm") {
             if (value != "AES") Unsupported();
         } else if (name == "cipherChaining") {
@@ -181,7 +204,8 @@ void DecryptAgilePackage(std::string_view xml, std::string& package) {
     const Description description = Describe(xml);
     const Parameters& keyData = description.keyData;
     const Parameters& password = description.password;
-    if (password.spinCount > kMostSpins || keyData.blockSize != 16 || password.blockSize != 16) {
+    if (keyData.keyBytes == 0 || password.keyBytes == 0 || keyData.blockSize != 16 ||
+        password.blockSize != 16) {
         throw WorkbookError(kBrokenHeader);
     }
 

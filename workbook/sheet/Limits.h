@@ -13,6 +13,8 @@ inline constexpr std::uint64_t kMiB = 1024 * 1024;
 inline constexpr std::uint64_t kSheetPartLimit = 1024 * kMiB;
 // Inflated size of the shared-string table part.
 inline constexpr std::uint64_t kSharedStringsPartLimit = 512 * kMiB;
+// What a shared-string table holds in memory: its texts, and 4 bytes an item.
+inline constexpr std::uint64_t kSharedStringsLimit = 512 * kMiB;
 // Inflated size of the styles part.
 inline constexpr std::uint64_t kStylesPartLimit = 64 * kMiB;
 // Inflated size of the workbook part and of the relationship parts.
@@ -23,6 +25,11 @@ inline constexpr std::uint64_t kSmallPartLimit = 16 * kMiB;
 // every open element, so a few kilobytes of "<a><a><a>..." would otherwise
 // cost gigabytes.
 inline constexpr std::uint32_t kXmlDepthLimit = 256;
+// One piece of markup in any XML part, from its '<' to its '>' (a tag, a
+// comment, a processing instruction). A real sheet's tags are a few hundred
+// bytes; a parser holds a tag whole until it ends, so without a bound a tag
+// of gigabytes costs as much memory, and time to read again as it grows.
+inline constexpr std::uint64_t kXmlTagLimit = 1 * kMiB;
 
 // The workbook stream of an .xls, which is read whole.
 inline constexpr std::uint64_t kXlsStreamLimit = 512 * kMiB;

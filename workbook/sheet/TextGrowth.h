@@ -8,18 +8,23 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace lanxi::workbook {
 
 // Makes `text` hold at least `needed` bytes without reallocating; `needed`
 // is at most `limit`. It doubles, as a string does, until doubling would
 // pass half the limit; then it goes to the limit at once. Untouched
-// capacity costs address space, not memory.
+// capacity costs address space, not memory. Any buffer with capacity and
+// reserve grows so, counted in its elements (instantiated for std::string
+// and std::vector<std::uint32_t>).
 // RoomFor's growing, for when `text` has less room than `needed`.
-void GrowFor(std::string& text, std::uint64_t needed, std::uint64_t limit);
+template <typename Buffer>
+void GrowFor(Buffer& text, std::uint64_t needed, std::uint64_t limit);
 
 // Called for every cell laid out: the check is inline, the growing not.
-inline void RoomFor(std::string& text, std::uint64_t needed, std::uint64_t limit) {
+template <typename Buffer>
+inline void RoomFor(Buffer& text, std::uint64_t needed, std::uint64_t limit) {
     if (text.capacity() < needed) GrowFor(text, needed, limit);
 }
 

@@ -25,6 +25,7 @@ std::string LimitReason(std::uint64_t limit) {
 UsedRangeText::UsedRangeText(std::uint64_t textLimit, std::uint64_t cellLimit)
     : textLimit_(std::min<std::uint64_t>(textLimit, UINT32_MAX)),
       cellLimit_(cellLimit),
+      lease_(TextBudgetScope::Current()),
       encoder_(std::make_unique<TextEncoder>(SheetTextEncoding())) {}
 
 UsedRangeText::~UsedRangeText() = default;
@@ -54,10 +55,18 @@ std::uint64_t UsedRangeText::ProjectedSize() const {
     return fieldBytes_ + rows * (columns - 1 + 2);
 }
 
-std::uint64_t UsedRangeText::CheckLimit() const {
+std::uint64_t UsedRangeText::CheckLimit() {
     const std::uint64_t size = ProjectedSize();
     if (size > textLimit_) throw WorkbookError(LimitReason(textLimit_));
+    if (size > drawn_) Draw(size);
     return size;
+}
+
+void UsedRangeText::Draw(std::uint64_t size) {
+    // Half as much again each time: a few dozen calls for the largest text.
+    constexpr std::uint64_t kLeast = kMiB;
+    drawn_ = std::min(std::max({size, drawn_ + drawn_ / 2, kLeast}), textLimit_);
+    if (lease_ != nullptr) lease_->Hold(drawn_);
 }
 
 void UsedRangeText::Add(std::uint32_t row, std::uint32_t column, std::string_view utf8) {
@@ -219,7 +228,9 @@ std::string UsedRangeText::Finish() {
         if (!laidRight) LayAgainInPlace();
         out = std::move(text_);
     }
+    TextBudget::Lease* const lease = lease_;
     *this = UsedRangeText(textLimit_, cellLimit_);
+    lease_ = lease;  // Finish may run on another thread than the one that made it
     return out;
 }
 

@@ -30,6 +30,9 @@
 // size the whole range's text would have with it, and the buffer never grows
 // past the limit (RoomFor): a sheet that passes the limit fails with memory
 // near the limit, never twice it (out of order, about twice the text).
+// Made inside a TextBudgetScope, the collector also draws on that file's
+// lease of the process's text budget as the range's text grows (and may
+// wait there for room), so that files read side by side share one limit.
 #pragma once
 
 #include <cstdint>
@@ -40,6 +43,7 @@
 
 #include "Limits.h"
 #include "SheetTextForm.h"
+#include "TextBudget.h"
 #include "base/TextEncoder.h"
 
 namespace lanxi::workbook {
@@ -97,11 +101,15 @@ private:
     std::uint32_t FirstRow() const;
     std::uint32_t LastRow() const;
     std::uint64_t ProjectedSize() const;
-    // The range's text size; throws past the text limit.
-    std::uint64_t CheckLimit() const;
+    // The range's text size; throws past the text limit, and draws on the
+    // lease for it.
+    std::uint64_t CheckLimit();
+    void Draw(std::uint64_t size);
 
     std::uint64_t textLimit_;
     std::uint64_t cellLimit_;
+    TextBudget::Lease* lease_;
+    std::uint64_t drawn_ = 0;  // what the lease was asked to hold for this text
     std::unique_ptr<TextEncoder> encoder_;
     std::string text_;
     std::string field_;  // a cell's field when it is not its text

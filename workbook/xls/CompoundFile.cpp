@@ -64,6 +64,7 @@ CompoundFile::~CompoundFile() {
 }
 
 int CompoundFile::FindStream(std::string_view name) const {
+    const GsfComplaints quiet;
     const int count = gsf_infile_num_children(Gsf(file_));
     for (int i = 0; i < count; ++i) {
         const char* child = gsf_infile_name_by_index(Gsf(file_), i);
@@ -78,7 +79,13 @@ bool CompoundFile::HasStream(std::string_view name) const {
 
 std::string CompoundFile::ReadStream(std::string_view name, std::uint64_t limit) const {
     const int index = FindStream(name);
-    if (index < 0) throw WorkbookError("复合文档中没有 " + std::string(name) + " 流");
+    if (index < 0) {
+        // libgsf leaves out an entry whose size or blocks it cannot follow.
+        throw WorkbookError(damaged_ ? "文件已损坏（" + std::string(name) +
+                                           " 流的目录项无效，大小或位置超出文件）"
+                                     : "复合文档中没有 " + std::string(name) + " 流");
+    }
+    const GsfComplaints quiet;
     GsfInput* stream = gsf_infile_child_by_index(Gsf(file_), index);
     if (stream == nullptr)
         throw WorkbookError("文件已损坏（无法读取 " + std::string(name) + " 流）");

@@ -115,11 +115,14 @@ void XlsWorkbook::ReadSst(BiffCursor& cursor) {
     const std::uint32_t count = cursor.U32();
     // Some writers declare more strings than they write: the table ends
     // where its records end, and a string cut short there is left out.
-    try {
-        for (std::uint32_t i = 0; i < count && !cursor.AtEnd(); ++i) {
-            strings_.Append(cursor.Unicode8(cursor.U16()));
+    for (std::uint32_t i = 0; i < count && !cursor.AtEnd(); ++i) {
+        std::string text;
+        try {
+            text = cursor.Unicode8(cursor.U16());
+        } catch (const WorkbookError&) {
+            break;
         }
-    } catch (const WorkbookError&) {
+        strings_.Append(text);  // past the table's limit: the workbook fails
     }
 }
 

@@ -35,7 +35,10 @@ public:
         }
     }
     void Text(std::string_view text) override {
-        if (inText_) text_.append(text);
+        if (!inText_) return;
+        // Counted as it gathers: one item may be most of the part.
+        table_.CheckRoom(text_.size() + text.size());
+        text_.append(text);
     }
 
 private:

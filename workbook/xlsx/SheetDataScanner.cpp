@@ -6,6 +6,7 @@
 
 #include "base/TextEncoding.h"
 #include "workbook/sheet/Limits.h"
+#include "workbook/sheet/WorkbookError.h"
 
 namespace lanxi::workbook {
 
@@ -148,6 +149,16 @@ bool PlainDeclaration(std::string_view declaration) {
     }
 }
 
+// An attribute's name, in a list that holds each name's copy right before
+// its value's: name\0value\0.
+std::string_view NameAt(const std::vector<const char*>& attributes, std::size_t i) {
+    return std::string_view(attributes[i],
+                            static_cast<std::size_t>(attributes[i + 1] - attributes[i] - 1));
+}
+
+// Up to this many attributes, each new name is compared with those before.
+constexpr std::size_t kFewAttributes = 8;
+
 constexpr std::size_t kPrologLimit = 4096;
 // A reference longer than this goes to expat (leading zeros may make one so).
 constexpr std::size_t kReferenceLimit = 32;
@@ -161,27 +172,56 @@ void SheetDataScanner::Feed(const char* data, std::size_t size) {
     if (expat_) return expat_->Feed(data, size);
     const char* const first = data;
     const char* const end = data + size;
-    // The carried token is completed from the head of `data`, a tag at a
-    // time, and the rest read where it lies, not copied.
+    // The carried token is completed from the head of `data`, and the rest
+    // read where it lies, not copied. A tag is read once its end has come;
+    // what else is carried (a cut reference, say) is read again at each '>'
+    // that comes, a few bytes on at most.
     while (!carry_.empty() && data < end) {
-        const void* close = std::memchr(data, '>', static_cast<std::size_t>(end - data));
-        const char* take = close == nullptr ? end : static_cast<const char*>(close) + 1;
-        carry_.append(data, take);
-        data = take;
+        const char* take = nullptr;
+        if (CarriesTag() && !tagEnded_) {
+            if (tagSearched_ < carry_.size()) {
+                // What was carried at once: looked over once.
+                const char* carried = carry_.data();
+                tagEnded_ = CarriedTagEnd(carried + std::max<std::size_t>(tagSearched_, 1),
+                                          carried + carry_.size()) != nullptr;
+                tagSearched_ = carry_.size();
+            }
+            if (!tagEnded_) {
+                const char* tagEnd = CarriedTagEnd(data, end);
+                take = tagEnd == nullptr ? end : tagEnd;
+                carry_.append(data, take);
+                tagSearched_ = carry_.size();
+                data = take;
+                if (tagEnd == nullptr) {
+                    if (carry_.size() > kXmlTagLimit) throw WorkbookError(TagTooLongReason(what_));
+                    return;
+                }
+                tagEnded_ = true;
+            }
+        }
+        if (take == nullptr) {
+            // Ended, or not a tag (or the scan wanted a few bytes more).
+            const void* close = std::memchr(data, '>', static_cast<std::size_t>(end - data));
+            take = close == nullptr ? end : static_cast<const char*>(close) + 1;
+            carry_.append(data, take);
+            data = take;
+        }
         const char* begin = carry_.data();
         const Stop stop = ScanCounting(begin, begin + carry_.size(), false);
         if (stop.handOver) {
             HandOver(stop.at, begin + carry_.size());
-            carry_.clear();
+            ClearCarry();
             return expat_->Feed(data, static_cast<std::size_t>(end - data));
         }
         const std::size_t rest = carry_.size() - static_cast<std::size_t>(stop.at - begin);
         if (rest <= static_cast<std::size_t>(take - first)) {
             // What waits came with `data`: read on from there.
             data -= rest;
-            carry_.clear();
-        } else {
-            carry_.erase(0, static_cast<std::size_t>(stop.at - begin));
+            ClearCarry();
+        } else if (stop.at != begin) {
+            const std::string waiting(stop.at, begin + carry_.size());
+            ClearCarry();
+            carry_ = waiting;
         }
     }
     if (data == end) return;
@@ -189,8 +229,38 @@ void SheetDataScanner::Feed(const char* data, std::size_t size) {
     if (stop.handOver) {
         HandOver(stop.at, end);
     } else {
+        ClearCarry();
         carry_.assign(stop.at, end);
     }
+}
+
+bool SheetDataScanner::CarriesTag() const {
+    return carry_.size() >= 2 && carry_[0] == '<' &&
+           (carry_[1] == '/' || Is(carry_[1], kNameStart));
+}
+
+const char* SheetDataScanner::CarriedTagEnd(const char* p, const char* end) {
+    // An end tag has no values: a quote in one is an error the scan finds.
+    const bool values = carry_[1] != '/';
+    for (; p < end; ++p) {
+        const char c = *p;
+        if (c == '<') return p + 1;
+        if (tagQuote_ != 0) {
+            if (c == tagQuote_) tagQuote_ = 0;
+        } else if (c == '>') {
+            return p + 1;
+        } else if (values && (c == '"' || c == '\'')) {
+            tagQuote_ = c;
+        }
+    }
+    return nullptr;
+}
+
+void SheetDataScanner::ClearCarry() {
+    carry_.clear();
+    tagSearched_ = 0;
+    tagQuote_ = 0;
+    tagEnded_ = false;
 }
 
 void SheetDataScanner::Finish() {
@@ -203,7 +273,7 @@ void SheetDataScanner::Finish() {
             stage_ == Stage::Content ? Stop{begin, true} : ScanCounting(begin, end, true);
         if (!stop.handOver && stop.at == end && stage_ == Stage::Epilog) return;
         HandOver(stop.at, end);
-        carry_.clear();
+        ClearCarry();
     }
     expat_->Finish();
 }
@@ -320,7 +390,10 @@ SheetDataScanner::Stop SheetDataScanner::ScanContent(const char* p, const char* 
     // A token cut at `end` waits for more, unless no more comes or it is
     // already too long to carry.
     const auto wait = [&](const char* at) {
-        return Stop{at, last || static_cast<std::size_t>(end - at) > kCarryLimit};
+        if (!last && static_cast<std::size_t>(end - at) > kXmlTagLimit) {
+            throw WorkbookError(TagTooLongReason(what_));
+        }
+        return Stop{at, last};
     };
     while (p < end) {
         if (*p == '<') {
@@ -446,6 +519,7 @@ const char* SheetDataScanner::PlainCell(const char* p, const char* end) {
             name, std::string_view(value, static_cast<std::size_t>(q - value))};
         ++q;
     }
+    if (static_cast<std::size_t>(q - p) >= kXmlTagLimit) return nullptr;
     // "><v>"
     if (end - q < 4 || std::memcmp(q, "><v>", 4) != 0) return nullptr;
     const char* value = q + 4;
@@ -496,11 +570,10 @@ const char* SheetDataScanner::StartTag(const char* p, const char* end) {
         const char* name = q;
         q = SkipName(q, end);
         const std::size_t nameLength = static_cast<std::size_t>(q - name);
-        for (std::size_t i = 0; i < attributes_.size(); i += 2) {
-            // A name ends one byte before its value begins.
-            const std::size_t length =
-                static_cast<std::size_t>(attributes_[i + 1] - attributes_[i] - 1);
-            if (length == nameLength && std::memcmp(attributes_[i], name, length) == 0) return p;
+        if (attributes_.size() < 2 * kFewAttributes) {
+            for (std::size_t i = 0; i < attributes_.size(); i += 2) {
+                if (NameAt(attributes_, i) == std::string_view(name, nameLength)) return p;
+            }
         }
         q = SkipSpace(q, end);
         if (q == end) return nullptr;
@@ -553,6 +626,16 @@ const char* SheetDataScanner::StartTag(const char* p, const char* end) {
         }
         *out++ = '\0';
     }
+    // The names after the first few are compared sorted, not each with all.
+    if (attributes_.size() > 2 * kFewAttributes) {
+        names_.clear();
+        for (std::size_t i = 0; i < attributes_.size(); i += 2)
+            names_.push_back(NameAt(attributes_, i));
+        std::sort(names_.begin(), names_.end());
+        if (std::adjacent_find(names_.begin(), names_.end()) != names_.end()) return p;
+    }
+    if (static_cast<std::size_t>(q - p) > kXmlTagLimit)
+        throw WorkbookError(TagTooLongReason(what_));
     attributes_.push_back(nullptr);
 
     const std::string_view local = Local(p + 1, nameEnd);
@@ -582,6 +665,9 @@ const char* SheetDataScanner::EndTag(const char* p, const char* end) {
     const std::uint32_t begin = openEnds_.size() > 1 ? openEnds_[openEnds_.size() - 2] : 0;
     const std::string_view name(p + 2, static_cast<std::size_t>(nameEnd - p - 2));
     if (name != std::string_view(open_).substr(begin)) return p;
+    if (static_cast<std::size_t>(q + 1 - p) > kXmlTagLimit) {
+        throw WorkbookError(TagTooLongReason(what_));
+    }
     open_.resize(begin);
     openEnds_.pop_back();
     handler_.EndElement(Local(p + 2, nameEnd));

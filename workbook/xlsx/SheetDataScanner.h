@@ -19,8 +19,11 @@
 //
 // Bytes may arrive in chunks of any size: a token cut by a chunk end waits
 // in a carry, which holds at most one tag or a few bytes of text, never the
-// text itself (long text reaches the handler in pieces). A tag is carried up
-// to kCarryLimit; a longer one goes to expat, which holds tags whole too.
+// text itself (long text reaches the handler in pieces). A carried tag is
+// read once its end has come, found by a search that goes over each byte
+// once ('>' inside a quoted value does not end it), so a tag costs time in
+// proportion to its size however it is cut. A tag longer than kXmlTagLimit
+// fails as expat fails it, complete or still open that far from its '<'.
 #pragma once
 
 #include <cstddef>
@@ -36,8 +39,6 @@ namespace lanxi::workbook {
 
 class SheetDataScanner {
 public:
-    static constexpr std::size_t kCarryLimit = 1024 * 1024;
-
     // `what` names the part in reasons, as for XmlStream.
     SheetDataScanner(XmlHandler& handler, std::string what);
 
@@ -75,6 +76,13 @@ private:
     // At '&': appends the referenced character to `out`; returns past the
     // reference, nullptr when it needs more bytes, or `p` to hand over.
     static const char* Reference(const char* p, const char* end, std::string& out);
+    // Whether the carry holds a tag's beginning.
+    bool CarriesTag() const;
+    // Past the end of the carried tag in [p, end): its '>' outside quoted
+    // values, or a '<' (where it is malformed); nullptr when it goes on
+    // past `end`. Goes on from where the last call stopped.
+    const char* CarriedTagEnd(const char* p, const char* end);
+    void ClearCarry();
     // Starts expat at `from`, the bytes before having been read here.
     void HandOver(const char* from, const char* end);
 
@@ -82,6 +90,10 @@ private:
     std::string what_;
     Stage stage_ = Stage::Prolog;
     std::string carry_;
+    // How far CarriedTagEnd has looked into the carried tag, and in what.
+    std::size_t tagSearched_ = 0;
+    char tagQuote_ = 0;  // the quote of the value it stopped in, or 0
+    bool tagEnded_ = false;
     std::uint64_t lines_ = 0;  // line ends read here, for expat's reasons
     // Before the root element: the bytes read so far, for expat to read again.
     std::string prolog_;
@@ -92,6 +104,7 @@ private:
     // nullptr), in attributeText_: name\0value\0...
     std::string attributeText_;
     std::vector<const char*> attributes_;
+    std::vector<std::string_view> names_;  // a many-attribute tag's, sorted
     std::string text_;
     std::optional<XmlStream> expat_;
 };

@@ -32,6 +32,7 @@ void Guarded(void* userData, Call&& call) {
 void OnStart(void* userData, const XML_Char* name, const XML_Char** attributes) {
     Guarded(userData, [&](XmlStream& stream) {
         stream.EnterElement();
+        stream.CheckMarkup();
         if (!stream.Silent()) stream.handler().StartElement(LocalName(name), attributes);
     });
 }
@@ -39,6 +40,7 @@ void OnStart(void* userData, const XML_Char* name, const XML_Char** attributes) 
 void OnEnd(void* userData, const XML_Char* name) {
     Guarded(userData, [&](XmlStream& stream) {
         stream.LeaveElement();
+        stream.CheckMarkup();
         if (!stream.Silent()) stream.handler().EndElement(LocalName(name));
     });
 }
@@ -49,12 +51,81 @@ void OnText(void* userData, const XML_Char* text, int length) {
     });
 }
 
+// Comments and instructions are only measured: a long one that came whole
+// fails as one that came in pieces does.
+void OnComment(void* userData, const XML_Char*) {
+    Guarded(userData, [](XmlStream& stream) { stream.CheckMarkup(); });
+}
+
+void OnInstruction(void* userData, const XML_Char*, const XML_Char*) {
+    Guarded(userData, [](XmlStream& stream) { stream.CheckMarkup(); });
+}
+
+// Expat's error in the words of the rest of the reason.
+const char* ErrorText(XML_Error code) {
+    switch (code) {
+        case XML_ERROR_SYNTAX:
+            return "语法错误";
+        case XML_ERROR_NO_ELEMENTS:
+            return "文档不完整（没有完整的根元素）";
+        case XML_ERROR_INVALID_TOKEN:
+            return "格式不正确（无效的字符或标记）";
+        case XML_ERROR_UNCLOSED_TOKEN:
+            return "标记没有结束";
+        case XML_ERROR_PARTIAL_CHAR:
+            return "字符不完整";
+        case XML_ERROR_TAG_MISMATCH:
+            return "结束标记与开始标记不匹配";
+        case XML_ERROR_DUPLICATE_ATTRIBUTE:
+            return "属性重复";
+        case XML_ERROR_JUNK_AFTER_DOC_ELEMENT:
+            return "根元素之后有多余内容";
+        case XML_ERROR_UNDEFINED_ENTITY:
+            return "引用了未定义的实体";
+        case XML_ERROR_RECURSIVE_ENTITY_REF:
+            return "实体递归引用自身";
+        case XML_ERROR_BAD_CHAR_REF:
+            return "字符引用无效";
+        case XML_ERROR_BINARY_ENTITY_REF:
+        case XML_ERROR_ATTRIBUTE_EXTERNAL_ENTITY_REF:
+        case XML_ERROR_PARAM_ENTITY_REF:
+        case XML_ERROR_EXTERNAL_ENTITY_HANDLING:
+            return "不允许的实体引用";
+        case XML_ERROR_MISPLACED_XML_PI:
+            return "XML 声明不在文档开头";
+        case XML_ERROR_UNKNOWN_ENCODING:
+            return "未知的编码";
+        case XML_ERROR_INCORRECT_ENCODING:
+            return "内容与声明的编码不符";
+        case XML_ERROR_UNCLOSED_CDATA_SECTION:
+            return "CDATA 段没有结束";
+        case XML_ERROR_XML_DECL:
+            return "XML 声明格式错误";
+        case XML_ERROR_TEXT_DECL:
+            return "文本声明格式错误";
+        case XML_ERROR_PUBLICID:
+            return "公共标识符含有非法字符";
+        case XML_ERROR_UNBOUND_PREFIX:
+        case XML_ERROR_UNDECLARING_PREFIX:
+        case XML_ERROR_RESERVED_PREFIX_XML:
+        case XML_ERROR_RESERVED_PREFIX_XMLNS:
+        case XML_ERROR_RESERVED_NAMESPACE_URI:
+            return "命名空间前缀使用错误";
+        default:
+            return nullptr;
+    }
+}
+
 void OnDoctype(void* userData, const XML_Char*, const XML_Char*, const XML_Char*, int) {
     Guarded(userData,
             [](XmlStream&) { throw WorkbookError("XML 含有文档类型声明（DOCTYPE），已拒绝"); });
 }
 
 }  // namespace
+
+std::string TagTooLongReason(const std::string& what) {
+    return what + "的 XML 标记超过 " + std::to_string(kXmlTagLimit / kMiB) + " MiB 上限";
+}
 
 std::string_view LocalName(const char* qualified) {
     // One pass: called for every element and attribute of a sheet.
@@ -99,6 +170,8 @@ XmlStream::XmlStream(XmlHandler& handler, std::string what)
     XML_SetElementHandler(parser_, OnStart, OnEnd);
     XML_SetCharacterDataHandler(parser_, OnText);
     XML_SetStartDoctypeDeclHandler(parser_, OnDoctype);
+    XML_SetCommentHandler(parser_, OnComment);
+    XML_SetProcessingInstructionHandler(parser_, OnInstruction);
 }
 
 XmlStream::~XmlStream() {
@@ -117,11 +190,27 @@ void XmlStream::EnterElement() {
     }
 }
 
+void XmlStream::CheckMarkup() {
+    if (static_cast<std::uint64_t>(XML_GetCurrentByteCount(parser_)) > kXmlTagLimit) {
+        throw WorkbookError(TagTooLongReason(what_));
+    }
+}
+
+void XmlStream::CheckPending() {
+    // Outside a handler, the current event is the token expat could not end.
+    const XML_Index at = XML_GetCurrentByteIndex(parser_);
+    if (at >= 0 && fed_ - static_cast<std::uint64_t>(at) > kXmlTagLimit) {
+        throw WorkbookError(TagTooLongReason(what_));
+    }
+}
+
 void XmlStream::Parse(const char* data, std::size_t size, bool last) {
     while (size > 0 || last) {
         const std::size_t piece = std::min<std::size_t>(size, INT_MAX / 2);
         const bool final = last && piece == size;
+        fed_ += piece;
         Check(XML_Parse(parser_, data, static_cast<int>(piece), final ? XML_TRUE : XML_FALSE));
+        if (!final) CheckPending();
         data += piece;
         size -= piece;
         if (final) break;
@@ -131,10 +220,13 @@ void XmlStream::Parse(const char* data, std::size_t size, bool last) {
 void XmlStream::Check(int status) {
     if (error_) std::rethrow_exception(error_);
     if (status != XML_STATUS_OK) {
-        if (XML_GetErrorCode(parser_) == XML_ERROR_NO_MEMORY) throw WorkbookError("内存不足");
+        const XML_Error code = XML_GetErrorCode(parser_);
+        if (code == XML_ERROR_NO_MEMORY) throw WorkbookError("内存不足");
+        const char* text = ErrorText(code);
         throw WorkbookError(what_ + "的 XML 格式错误（第 " +
                             std::to_string(XML_GetCurrentLineNumber(parser_) + lineOffset_) +
-                            " 行：" + XML_ErrorString(XML_GetErrorCode(parser_)) + "）");
+                            " 行：" +
+                            (text != nullptr ? text : "错误代码 " + std::to_string(code)) + "）");
     }
 }
 
@@ -145,7 +237,9 @@ char* XmlStream::Space(std::size_t size) {
 }
 
 void XmlStream::Filled(std::size_t size) {
+    fed_ += size;
     Check(XML_ParseBuffer(parser_, static_cast<int>(size), XML_FALSE));
+    CheckPending();
 }
 
 void XmlStream::Feed(const char* data, std::size_t size) {

@@ -5,8 +5,12 @@
 // namespace to a prefix read as those that make it the default. Documents
 // with a DOCTYPE are refused (OOXML has none; it is where entity bombs live),
 // and so are elements nested deeper than kXmlDepthLimit, before the parser's
-// memory can grow with them. Errors, malformed XML or thrown by the handler,
-// leave Feed/Finish as WorkbookError (the parser running out of memory as
+// memory can grow with them, and tags, comments and processing instructions
+// longer than kXmlTagLimit: a tag still open when that much has come after
+// its '<' fails as it stands (expat would hold it whole and tokenize it again
+// from its start whenever more bytes came). Errors, malformed XML or thrown
+// by the handler, leave Feed/Finish as WorkbookError, malformed XML in
+// Chinese with its line (the parser running out of memory as
 // WorkbookError("内存不足")), or as the handler threw them.
 #pragma once
 
@@ -88,6 +92,9 @@ public:
     // Throws WorkbookError when the element would be one too deep.
     void EnterElement();
     void LeaveElement() { --depth_; }
+    // Throws WorkbookError when the event being handled (a tag, a comment)
+    // passes kXmlTagLimit.
+    void CheckMarkup();
     // Whether this event is one of those Resume keeps from the handler.
     bool Silent() {
         if (silentEvents_ == 0) return false;
@@ -98,6 +105,8 @@ public:
 private:
     void Parse(const char* data, std::size_t size, bool last);
     void Check(int status);
+    // After a parse that returned: the token expat waits to complete.
+    void CheckPending();
 
     XML_ParserStruct* parser_;
     XmlHandler& handler_;
@@ -106,7 +115,11 @@ private:
     std::uint32_t depth_ = 0;
     std::uint32_t silentEvents_ = 0;
     std::uint64_t lineOffset_ = 0;
+    std::uint64_t fed_ = 0;  // bytes given to expat, as its byte index counts them
 };
+
+// The reason a part fails with when one of its tags passes kXmlTagLimit.
+std::string TagTooLongReason(const std::string& what);
 
 // Parses a whole document held in memory.
 void ParseXml(std::string_view document, XmlHandler& handler, const std::string& what);
