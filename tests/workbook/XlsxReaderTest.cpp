@@ -331,9 +331,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "DOCTYPE"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
-// Every part of a package whose first sheet holds "1" in A1, with `part`'s
-// content replaced.
-std::string PackageWithPart(const std::string& part, const std::string& content) {
+// Every part of a package whose first sheet holds "1" in A1, with the
+// `replaced` parts' content instead.
+std::string PackageWithParts(const std::map<std::string, std::string>& replaced) {
     std::map<std::string, std::string> parts = {
         {"_rels/.rels", RelsXml({{"rId1", "officeDocument", "xl/workbook.xml"}})},
         {"xl/_rels/workbook.xml.rels", RelsXml({{"rId1", "worksheet", "worksheets/sheet1.xml"},
@@ -344,10 +344,62 @@ std::string PackageWithPart(const std::string& part, const std::string& content)
          "<worksheet><sheetData><row><c><v>1</v></c></row></sheetData></worksheet>"},
         {"xl/sharedStrings.xml", "<sst><si><t>a</t></si></sst>"},
         {"xl/styles.xml", "<styleSheet><cellXfs><xf numFmtId=\"0\"/></cellXfs></styleSheet>"}};
-    parts[part] = content;
+    for (const auto& [part, content] : replaced) parts[part] = content;
     ZipBuilder zip;
     for (const auto& [name, bytes] : parts) zip.Add(name, bytes);
     return zip.Bytes();
+}
+
+std::string PackageWithPart(const std::string& part, const std::string& content) {
+    return PackageWithParts({{part, content}});
+}
+
+// Only the main namespace's workbookPr sets the date system: Excel 2013 and
+// later add an x15:workbookPr of their own to the extension list.
+TEST(XlsxReader, DateSystemComesFromTheMainWorkbookProperties) {
+    const std::string x15 =
+        "<extLst><ext uri=\"{140A7094-0E35-4892-8432-C4D2E57EDEB5}\" "
+        "xmlns:x15=\"http://schemas.microsoft.com/office/spreadsheetml/2010/11/main\">"
+        "<x15:workbookPr chartTrackingRefBase=\"1\"/></ext></extLst>";
+    const std::string sheets = "<sheets><sheet r:id=\"rId1\"/></sheets>";
+    const std::string transitional = testing::kMainNs;
+    const std::string strict = "http://purl.oclc.org/ooxml/spreadsheetml/main";
+    const struct {
+        std::string workbook;
+        const char* shown;
+    } cases[] = {
+        {"<workbook xmlns=\"" + transitional + "\"><workbookPr date1904=\"1\"/>" + sheets + x15 +
+             "</workbook>",
+         "2023/9/1"},
+        {"<x:workbook xmlns:x=\"" + transitional + "\"><x:workbookPr date1904=\"true\"/>" +
+             "<x:sheets><x:sheet r:id=\"rId1\"/></x:sheets>" + x15 + "</x:workbook>",
+         "2023/9/1"},
+        {"<workbook xmlns=\"" + strict + "\"><workbookPr date1904=\"1\"/>" + sheets + x15 +
+             "</workbook>",
+         "2023/9/1"},
+        // The extension comes first and the main element says nothing.
+        {"<workbook xmlns=\"" + transitional + "\">" + x15 + "<workbookPr/>" + sheets +
+             "</workbook>",
+         "2019/8/31"},
+        // An element of another namespace cannot set it either.
+        {"<workbook xmlns=\"" + transitional +
+             "\" xmlns:o=\"urn:other\">"
+             "<o:workbookPr date1904=\"1\"/>" +
+             sheets + "</workbook>",
+         "2019/8/31"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FirstSheetText(PackageWithParts(
+                      {{"xl/workbook.xml", c.workbook},
+                       {"xl/worksheets/sheet1.xml",
+                        "<worksheet><sheetData><row><c s=\"1\"><v>43708</v></c></row></sheetData>"
+                        "</worksheet>"},
+                       {"xl/styles.xml",
+                        "<styleSheet><cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/></cellXfs>"
+                        "</styleSheet>"}})),
+                  std::string(c.shown) + "\r\n")
+            << c.workbook;
+    }
 }
 
 // Only the first sheet is exported: a broken entry after it must not fail
