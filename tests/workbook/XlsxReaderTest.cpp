@@ -11,6 +11,7 @@
 #include "tests/support/XlsxPackage.h"
 #include "workbook/numfmt/NumberFormat.h"
 #include "workbook/sheet/Limits.h"
+#include "workbook/xlsx/OoxmlText.h"
 
 namespace lanxi::workbook {
 namespace {
@@ -156,6 +157,29 @@ INSTANTIATE_TEST_SUITE_P(
                   "<si><t>a\"b</t></si><si><t>中</t></si><si><t>plain</t></si>",
                   "\"a\"\"b\"\t\xD6\xD0\tplain\r\nplain\t\xD6\xD0\t\"a\"\"b\"\r\n"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST(OoxmlText, EscapesDecodeToCharacters) {
+    const struct {
+        const char* written;
+        const char* text;
+    } cases[] = {
+        {"a_x000D_b", "a\rb"},
+        {"_x005F_x000D_", "_x000D_"},
+        {"A_xD840__xDC00_B", "A\U00020000B"},  // a surrogate pair: one character
+        {"_xdbff__xDFFF_", "\U0010FFFF"},
+        {"A_xD840_B", "A\uFFFDB"},  // lone halves, either way round
+        {"_xDC00__xD840_", "\uFFFD\uFFFD"},
+        {"_xD840__xD840__xDC00_", "\uFFFD\U00020000"},
+        {"_xD840__x0041_", "\uFFFDA"},
+        {"_xD840__xDC0", "\uFFFD_xDC0"},
+        {"_x0000_", "\uFFFD"},
+    };
+    for (const auto& c : cases) {
+        std::string text = c.written;
+        DecodeOoxmlEscapes(text);
+        EXPECT_EQ(text, c.text) << c.written;
+    }
+}
 
 // A package laid out as other writers do: absolute targets, a sheet part not
 // named sheetN.xml, a chart sheet first, the second sheet active, 1904 dates,
