@@ -11,6 +11,7 @@
 #include "tests/support/XlsxPackage.h"
 #include "workbook/numfmt/NumberFormat.h"
 #include "workbook/sheet/Limits.h"
+#include "workbook/xlsx/IsoDate.h"
 #include "workbook/xlsx/OoxmlText.h"
 
 namespace lanxi::workbook {
@@ -139,6 +140,15 @@ INSTANTIATE_TEST_SUITE_P(
                   "<numFmt numFmtId=\"165\" formatCode=\"hh:mm:ss.00\"/></numFmts>"
                   "<cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"164\"/><xf numFmtId=\"165\"/>"
                   "</cellXfs>"},
+        // Strict OOXML writes times as ISO durations: days in the format.
+        SheetCase{"IsoDurationsTakeTheCellsFormat",
+                  "<x:row><x:c t=\"d\" s=\"1\"><x:v>PT24H0M0.000S</x:v></x:c>"
+                  "<x:c t=\"d\" s=\"1\"><x:v>PT1H30M15.5S</x:v></x:c>"
+                  "<x:c t=\"d\"><x:v>P1DT12H</x:v></x:c>"
+                  "<x:c t=\"d\" s=\"1\"><x:v>P1Y</x:v></x:c></x:row>",
+                  "", "24:00:00\t1:30:16\t1.5\tP1Y\r\n",
+                  "<numFmts><numFmt numFmtId=\"164\" formatCode=\"[h]:mm:ss\"/></numFmts>"
+                  "<cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"164\"/></cellXfs>"},
         // Integers that General shows as written skip the formatter; the
         // others must still go through it.
         SheetCase{"IntegersUnderGeneral",
@@ -179,6 +189,46 @@ TEST(OoxmlText, EscapesDecodeToCharacters) {
         DecodeOoxmlEscapes(text);
         EXPECT_EQ(text, c.text) << c.written;
     }
+}
+
+TEST(IsoDate, DurationsInDays) {
+    const struct {
+        const char* text;
+        double days;  // < 0: no duration
+    } cases[] = {
+        {"PT24H0M0.000S", 1},
+        {"PT36H", 1.5},
+        {"P1DT12H", 1.5},
+        {"P2W", 14},
+        {"PT90M", 90.0 / 1440},
+        {"PT0.5S", 0.5 / 86400},
+        {"PT1,5H", 1.5 / 24},
+        {"P0D", 0},
+        // Years and months have no fixed length; the rest is malformed.
+        {"P1Y", -1},
+        {"P1M", -1},
+        {"PT1D", -1},
+        {"P1H", -1},
+        {"PT1S1M", -1},
+        {"PT1H1H", -1},
+        {"P", -1},
+        {"PT", -1},
+        {"P1DT", -1},
+        {"PT.S", -1},
+        {"PTH", -1},
+        {"PT5", -1},
+        {"2021-01-01", -1},
+    };
+    for (const auto& c : cases) {
+        double days = -1;
+        EXPECT_EQ(IsoDurationDays(c.text, days), c.days >= 0) << c.text;
+        if (c.days >= 0) {
+            EXPECT_DOUBLE_EQ(days, c.days) << c.text;
+        }
+    }
+    double days = 0;
+    ASSERT_TRUE(IsoDurationDays("-PT12H", days));
+    EXPECT_DOUBLE_EQ(days, -0.5);
 }
 
 // A package laid out as other writers do: absolute targets, a sheet part not
