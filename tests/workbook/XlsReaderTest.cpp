@@ -97,6 +97,27 @@ TEST(XlsReader, Biff5TextInItsCodePage) {
     EXPECT_EQ(book->UsedRangeText(0), gbk + "\tok\r\n");
 }
 
+// Without a CODEPAGE record, BIFF5 text is in the code page of the first
+// font whose character set is not ANSI; with one, the record decides.
+TEST(XlsReader, Biff5TextInTheCodePageOfItsFonts) {
+    const auto font = [](std::uint8_t charset) {
+        return Record(0x0031, std::string(12, '\0') + U8(charset) + U8(0) + U8(5) + "Arial");
+    };
+    const std::string privet = "\xCF\xF0\xE8\xE2\xE5\xF2";  // Привет in cp1251
+    const std::string cells = Record(0x0204, Cell(0, 0, 0) + U16(6) + privet);
+    const auto text = [&](const std::string& globals) {
+        TempDir dir;
+        return Open(dir,
+                    CompoundFile({{"Book", WorkbookStream(globals + Xf(0), {{0, cells}}, 0x0500)}}))
+            ->UsedRangeText(0);
+    };
+    const std::string inGbk = "\xA7\xB1\xA7\xE2\xA7\xDA\xA7\xD3\xA7\xD6\xA7\xE4\r\n";
+    EXPECT_EQ(text(font(0) + font(1) + font(204) + font(134)), inGbk);
+    EXPECT_EQ(text(font(0) + Record(0x0031, std::string(5, '\0'))), text(font(0)));  // cut short
+    EXPECT_EQ(text(Record(0x0042, U16(1252)) + font(204)), text(font(0)));  // cp1252 decided
+    EXPECT_NE(text(font(0)), inGbk);
+}
+
 // Records some writers get wrong are read as far as they go: a string table
 // declaring more strings than it holds, a format code whose length runs past
 // its record (General, not the 0.00 it starts with), and FORMULA under its

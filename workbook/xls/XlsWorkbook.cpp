@@ -78,6 +78,41 @@ std::string CodePageName(std::uint16_t codePage) {
     }
 }
 
+// The Windows code page of a font's character set, or 0 for ANSI, the
+// default and symbol sets and those without one.
+std::uint16_t CharsetCodePage(std::uint8_t charset) {
+    switch (charset) {
+        case 128:
+            return 932;  // Shift-JIS
+        case 129:
+            return 949;  // Hangul
+        case 134:
+            return 936;  // GB2312
+        case 136:
+            return 950;  // Big5
+        case 161:
+            return 1253;  // Greek
+        case 162:
+            return 1254;  // Turkish
+        case 163:
+            return 1258;  // Vietnamese
+        case 177:
+            return 1255;  // Hebrew
+        case 178:
+            return 1256;  // Arabic
+        case 186:
+            return 1257;  // Baltic
+        case 204:
+            return 1251;  // Cyrillic
+        case 222:
+            return 874;  // Thai
+        case 238:
+            return 1250;  // Central European
+        default:
+            return 0;
+    }
+}
+
 }  // namespace
 
 XlsWorkbook::XlsWorkbook(const CompoundFile& file)
@@ -139,6 +174,22 @@ void XlsWorkbook::ReadFormat(BiffCursor& cursor) {
     styles_.DefineFormat(id, std::move(code));
 }
 
+void XlsWorkbook::ReadFont(BiffCursor& cursor) {
+    // Without a CODEPAGE record the fonts are the only word on the code page
+    // of the workbook's text. The first font is the default one, commonly a
+    // Western font whatever the text; a font with another character set is
+    // there for text of that set, and a workbook's text has one code page,
+    // so the first such font tells it.
+    if (codePageRecord_ || codePage_ != 1252) return;
+    try {
+        cursor.Skip(12);  // height, options, colour, weight, escapement, underline, family
+        const std::uint16_t codePage = CharsetCodePage(cursor.U8());
+        if (codePage != 0) codePage_ = codePage;
+    } catch (const WorkbookError&) {
+        // A font cut short says nothing.
+    }
+}
+
 void XlsWorkbook::ReadGlobals() {
     BiffRecordReader reader(stream_, 0);
     BiffRecord record;
@@ -167,6 +218,10 @@ void XlsWorkbook::ReadGlobals() {
                 break;
             case biff::kCodePage:
                 codePage_ = cursor.U16();
+                codePageRecord_ = true;
+                break;
+            case biff::kFont:
+                if (!biff8_) ReadFont(cursor);
                 break;
             case biff::kDateMode:
                 date1904_ = cursor.U16() == 1;

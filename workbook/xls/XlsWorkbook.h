@@ -5,7 +5,9 @@
 //
 // The stream is read whole (it is bounded by the file and by kXlsStreamLimit);
 // the shared strings and formats are kept, each sheet is read on demand.
-// BIFF5 text is decoded by the CODEPAGE record's code page. A stream
+// BIFF5 text is decoded by the CODEPAGE record's code page; without one, by
+// that of the first font with a character set other than ANSI (a Cyrillic
+// font: cp1251), else as cp1252. A stream
 // encrypted with the default password is decrypted (EncryptedStream.h);
 // one with another password is refused.
 //
@@ -49,11 +51,13 @@ private:
     // `lengthBytes` bytes, or BIFF5 code-page bytes; as UTF-8.
     std::string ReadString(BiffCursor& cursor, int lengthBytes);
     std::string FromCodePage(const std::string& bytes) const;
+    void ReadFont(BiffCursor& cursor);
 
     std::string stream_;
     bool biff8_ = true;
     bool date1904_ = false;
     std::uint16_t codePage_ = 1252;
+    bool codePageRecord_ = false;
     std::vector<std::size_t> sheetOffsets_;
     SharedStrings strings_;
     StyleFormats styles_;
