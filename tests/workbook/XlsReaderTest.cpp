@@ -220,6 +220,44 @@ TEST(XlsReader, FixtureWrittenByXlwt) {
     EXPECT_EQ(book->UsedRangeText(1), "second sheet\r\n");
 }
 
+// Sheets other readers open although their records are not all there: read
+// as far as they go.
+TEST(XlsReader, DamagedSheetsAreReadAsFarAsTheyGo) {
+    const std::string one = Record(0x0203, Cell(0, 0, 0) + F64(1));
+    const std::string two = Record(0x0203, Cell(0, 1, 0) + F64(2));
+    const auto sheet = [](const std::string& globals, const std::string& cells) {
+        return WorkbookStream(globals + Xf(0), {{0, cells}});
+    };
+    const std::string full = sheet("", one + two);
+    // BOF, BOUNDSHEET, EOF of the globals, then the sheet's records alone.
+    const auto boundSheet = [](std::size_t at) {
+        return Record(0x0085,
+                      U32(static_cast<std::uint32_t>(at)) + U8(0) + U8(0) + U8(1) + U8(0) + "S");
+    };
+    const std::string globals = Bof(kBiff8, 5) + Xf(0);
+    const std::size_t sheetAt = globals.size() + boundSheet(0).size() + 4;
+    const std::string noBof =
+        globals + boundSheet(sheetAt) + Record(0x000A, "") + one + two + Record(0x000A, "");
+    const struct {
+        const char* name;
+        std::string stream;
+        const char* text;
+    } cases[] = {
+        {"cell record cut short", sheet("", one + Record(0x0203, Cell(0, 1, 0) + U16(1)) + two),
+         "1\t2\r\n"},
+        {"record cut by the stream's end", full.substr(0, full.size() - 4 - 6), "1\r\n"},
+        {"sheet without EOF", full.substr(0, full.size() - 4), "1\t2\r\n"},
+        {"sheet without BOF", noBof, "1\t2\r\n"},
+        {"string table declaring no strings",
+         sheet(Record(0x00FC, U32(0) + U32(0)), Record(0x00FD, Cell(0, 0, 0) + U32(0)) + two),
+         "\t2\r\n"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        EXPECT_EQ(Open(dir, Xls(c.stream))->UsedRangeText(0), c.text) << c.name;
+    }
+}
+
 struct BadCase {
     const char* name;
     std::string bytes;
@@ -258,11 +296,6 @@ std::string BrokenDirectory() {
     return file;
 }
 
-std::string CutRecord() {
-    std::string stream = WorkbookStream(Xf(0), {{0, Record(0x0203, Cell(0, 0, 0) + F64(1))}});
-    return Xls(stream.substr(0, stream.size() - 10));
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Inputs, BadXls,
     ::testing::Values(
@@ -284,16 +317,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "文件已损坏或不完整（复合文档结构错误）"},
         BadCase{"BrokenDirectory", BrokenDirectory(), "文件已损坏或不完整（复合文档结构错误）"},
         BadCase{"Biff4", std::string("\x09\x04\x06\x00\x00\x00\x10\x00", 8), "Excel 4.0"},
-        BadCase{"RecordCutByStreamEnd", CutRecord(), "已损坏"},
-        BadCase{"RecordTooShort", Xls(WorkbookStream(Xf(0), {{0, Record(0x0203, Cell(0, 0, 0))}})),
-                "记录内容不完整"},
         BadCase{"SharedStringIndexOutOfRange",
                 Xls(WorkbookStream(Xf(0), {{0, Record(0x00FD, Cell(0, 0, 0) + U32(3))}})),
                 "超出范围"},
-        BadCase{"SheetWithoutEof",
-                Xls(Bof(kBiff8, 5) + Record(0x0085, U32(37) + U8(0) + U8(0) + U8(1) + U8(0) + "S") +
-                    Record(0x000A, "") + Bof(kBiff8, 0x10)),
-                "缺少 EOF"},
         BadCase{
             "SheetOffsetPastTheStream",
             Xls(Bof(kBiff8, 5) + Record(0x0085, U32(99999) + U8(0) + U8(0) + U8(1) + U8(0) + "S") +

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "workbook/sheet/WorkbookError.h"
+
 namespace lanxi::workbook {
 
 namespace biff {
@@ -44,6 +46,14 @@ inline constexpr std::uint16_t kFormat = 0x041E;
 inline constexpr std::uint16_t kBof = 0x0809;
 }  // namespace biff
 
+// A record whose content ends before what its reader needs (a cell record
+// cut short), or one cut by the stream's end: a WorkbookError of its own,
+// for readers that go on past it.
+class TruncatedRecord : public WorkbookError {
+public:
+    using WorkbookError::WorkbookError;
+};
+
 struct BiffRecord {
     std::uint16_t type = 0;
     // The record's data followed by that of its CONTINUE records.
@@ -56,7 +66,7 @@ public:
     BiffRecordReader(std::string_view stream, std::size_t offset);
 
     // False at the end of the stream. A record cut short by the stream's end
-    // throws WorkbookError.
+    // throws TruncatedRecord.
     bool Next(BiffRecord& record);
     // Where the next record starts.
     std::size_t offset() const { return offset_; }
