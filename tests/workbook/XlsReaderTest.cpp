@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "DisplayedNumber.h"
 #include "tests/support/OfficeEncryption.h"
@@ -255,6 +258,75 @@ TEST(XlsReader, DamagedSheetsAreReadAsFarAsTheyGo) {
     for (const auto& c : cases) {
         TempDir dir;
         EXPECT_EQ(Open(dir, Xls(c.stream))->UsedRangeText(0), c.text) << c.name;
+    }
+}
+
+// A compound file written by hand, its one stream "Workbook" in small
+// sectors: piece i of the stream in small sector order[i]. The root entry
+// declares the mini stream as long as the stream itself, as some writers do,
+// not as the sectors it spans.
+std::string MiniStreamFile(const std::string& stream, const std::vector<std::uint32_t>& order) {
+    constexpr std::uint32_t kFree = 0xFFFFFFFF, kEnd = 0xFFFFFFFE, kFatSector = 0xFFFFFFFD;
+    std::string mini(64 * order.size(), '\0');
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        mini.replace(64 * order[i], std::min<std::size_t>(64, stream.size() - 64 * i),
+                     stream.substr(64 * i, 64));
+    }
+    mini.resize((mini.size() + 511) / 512 * 512, '\0');
+    const std::uint32_t containerSectors = static_cast<std::uint32_t>(mini.size() / 512);
+    // Sectors: 0 the FAT, 1 the directory, 2 the small-sector table, 3... the mini stream.
+    std::vector<std::uint32_t> fat(128, kFree), miniFat(128, kFree);
+    fat[0] = kFatSector, fat[1] = kEnd, fat[2] = kEnd;
+    for (std::uint32_t i = 0; i < containerSectors; ++i) {
+        fat[3 + i] = i + 1 < containerSectors ? 4 + i : kEnd;
+    }
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        miniFat[order[i]] = i + 1 < order.size() ? order[i + 1] : kEnd;
+    }
+    const auto table = [](const std::vector<std::uint32_t>& entries) {
+        std::string bytes;
+        for (const std::uint32_t entry : entries) bytes += U32(entry);
+        return bytes;
+    };
+    const auto entry = [](const std::u16string& name, std::uint8_t type, std::uint32_t child,
+                          std::uint32_t start, std::uint32_t size) {
+        std::string bytes;
+        for (const char16_t c : name) bytes += U16(static_cast<std::uint16_t>(c));
+        const std::size_t nameBytes = name.empty() ? 0 : bytes.size() + 2;
+        bytes.resize(64, '\0');
+        bytes += U16(static_cast<std::uint16_t>(nameBytes)) + U8(type) + U8(type == 0 ? 0 : 1) +
+                 U32(0xFFFFFFFF) + U32(0xFFFFFFFF) + U32(child) + std::string(36, '\0') +
+                 U32(start) + U32(size) + U32(0);
+        return bytes;
+    };
+    const std::string directory =
+        entry(u"Root Entry", 5, 1, 3, static_cast<std::uint32_t>(stream.size())) +
+        entry(u"Workbook", 2, 0xFFFFFFFF, order[0], static_cast<std::uint32_t>(stream.size())) +
+        entry(u"", 0, 0xFFFFFFFF, 0, 0) + entry(u"", 0, 0xFFFFFFFF, 0, 0);
+    std::string header = std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) +
+                         std::string(16, '\0') + U16(0x3E) + U16(3) + U16(0xFFFE) + U16(9) +
+                         U16(6) + std::string(6, '\0') + U32(0) + U32(1) + U32(1) + U32(0) +
+                         U32(4096) + U32(2) + U32(1) + U32(kEnd) + U32(0) + U32(0);
+    header.resize(512, '\xFF');
+    return header + table(fat) + directory + table(miniFat) + mini;
+}
+
+// The stream's small sectors in any order, also past the size the root
+// entry declares for the mini stream (where libgsf stops reading).
+TEST(XlsReader, WorkbookStreamInSmallSectorsInAnyOrder) {
+    std::string cells;
+    std::string text;
+    for (std::uint16_t row = 0; row < 12; ++row) {
+        cells += Record(0x0203, Cell(row, 0, 0) + F64(row + 1));
+        text += std::to_string(row + 1) + "\r\n";
+    }
+    const std::string stream = WorkbookStream("", {{0, cells}});
+    ASSERT_EQ((stream.size() + 63) / 64, 5u);
+    for (const std::vector<std::uint32_t>& order :
+         {std::vector<std::uint32_t>{0, 1, 2, 3, 4}, {4, 3, 2, 1, 0}, {0, 4, 1, 3, 2}}) {
+        TempDir dir;
+        EXPECT_EQ(Open(dir, MiniStreamFile(stream, order))->UsedRangeText(0), text)
+            << order[0] << order[1] << order[2] << order[3] << order[4];
     }
 }
 
