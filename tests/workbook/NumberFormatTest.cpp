@@ -426,6 +426,10 @@ TEST(NumberFormat, SectionsAndConditions) {
         {"\"foo\";\"bar\";@", 0, "foo"},
         {"((;@", -1, "-(("},
         {"[h]:mm:ss;@", 2.9999999999999996, "72:00:00"},
+        // After [=t] the rest keeps its sign, whatever t.
+        {"[=-6]\\A0;\\B0", -5, "-B5"},
+        {"[=-6]\\A0;\\B0", -6, "A6"},
+        {"[=-6]\\A0;\\B0", 5, "B5"},
     };
     ExpectShown(cases);
 }
@@ -549,6 +553,70 @@ TEST(NumberFormat, TimesRoundToTheShownSecond) {
         {"[$-409]h:mm AM/PM", 0.75, "6:00 PM"},
         {"[$-F400]h:mm:ss\\ AM/PM", Time(13, 30, 0), "13:30:00"},
         {"[$-x-systime]h:mm:ss AM/PM", Time(13, 30, 0), "13:30:00"},
+    };
+    ExpectShown(cases);
+}
+
+// An m is a month or a minute by the parts around it. The value is
+// 1909-01-02 03:04:05.678: month 1, hour 3, minute 4, second 6.
+TEST(NumberFormat, MonthOrMinuteByItsNeighbours) {
+    const double when = 3290.1278435;
+    const Case cases[] = {
+        {"m", when, "1"},
+        {"h-m", when, "3-4"},
+        {"m-h", when, "1-3"},
+        {"m-s", when, "4-6"},
+        {"s-m", when, "6-4"},
+        {"m-m", when, "1-1"},
+        {"h-m-m", when, "3-4-1"},
+        {"m-m-s", when, "1-4-6"},
+        {"m-s-m", when, "4-6-1"},
+        {"s-m-m", when, "6-4-1"},
+        {"m-h-s", when, "1-3-6"},
+        {"s-h-m", when, "6-3-4"},
+        {"h-s-m", when, "3-6-4"},
+        {"m-s-h", when, "4-6-3"},
+        {"m-m-m", when, "1-1-1"},
+        {"h-m-s-m", when, "3-4-6-1"},
+        {"m-s-m-h", when, "4-6-1-3"},
+        {"m-h-s-m", when, "1-3-6-4"},
+        {"h-m-m-s", when, "3-4-4-6"},
+        {"h-s-m-m", when, "3-6-4-1"},
+        {"m-m-s-h", when, "1-4-6-3"},
+        {"m-s-h-m", when, "4-6-3-4"},
+        {"s-m-h-m", when, "6-4-3-4"},
+        {"s-m-m-h", when, "6-4-1-3"},
+        {"m-h-m-s", when, "1-3-4-6"},
+        {"m-m-h-s", when, "1-1-3-6"},
+        {"s-h-m-m", when, "6-3-4-1"},
+        // Without an AM/PM token, A and / are text and M is the month.
+        {"hh:mm:ss AM/P", 0.5, "12:00:00 A1/P"},
+        {"hh:mm:ss am/p", 0.5, "12:00:00 a1/p"},
+        {"hh:mm:ss AM/PM", 0.5, "12:00:00 下午"},
+    };
+    ExpectShown(cases);
+}
+
+// A format whose one date part is an elapsed time is a duration: negative
+// numbers show with their sign, cut to whole units like positive ones.
+TEST(NumberFormat, ElapsedTimeAloneShowsNegativeDurations) {
+    const Case cases[] = {
+        {"[HH]", -1.2, "-28"},
+        {"[h]", 1.2, "28"},
+        {"[S]", -1.2, "-103680"},
+        {"[ss]", -0.001, "-86"},
+        {"[mm]", -0.5, "-720"},
+        {"[hhh]", -1, "-024"},
+        {"[h]\"小时\"", -2.25, "-54小时"},
+        {"0;[h]", -1.5, "36"},  // a section for negatives shows no sign
+        {"[h]:mm", -0.5, "########"},
+        {"[s].00", -0.001, "########"},
+        // An elapsed time written right after a clock part makes a code
+        // the spreadsheet shows as General.
+        {"HH[M]", 1, "1"},
+        {"HH[M]", -1.2, "-1.2"},
+        {"h:[s]", 0.5, "12:43200"},
+        {"yyyy/m/d [h]", 1.5, "1900/1/1 36"},
     };
     ExpectShown(cases);
 }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "DisplayedNumber.h"
 #include "tests/support/OfficeEncryption.h"
@@ -95,6 +98,27 @@ TEST(XlsReader, Biff5TextInItsCodePage) {
     TempDir dir;
     auto book = Open(dir, CompoundFile({{"Book", WorkbookStream(globals, {{0, cells}}, 0x0500)}}));
     EXPECT_EQ(book->UsedRangeText(0), gbk + "\tok\r\n");
+}
+
+// Without a CODEPAGE record, BIFF5 text is in the code page of the first
+// font whose character set is not ANSI; with one, the record decides.
+TEST(XlsReader, Biff5TextInTheCodePageOfItsFonts) {
+    const auto font = [](std::uint8_t charset) {
+        return Record(0x0031, std::string(12, '\0') + U8(charset) + U8(0) + U8(5) + "Arial");
+    };
+    const std::string privet = "\xCF\xF0\xE8\xE2\xE5\xF2";  // Привет in cp1251
+    const std::string cells = Record(0x0204, Cell(0, 0, 0) + U16(6) + privet);
+    const auto text = [&](const std::string& globals) {
+        TempDir dir;
+        return Open(dir,
+                    CompoundFile({{"Book", WorkbookStream(globals + Xf(0), {{0, cells}}, 0x0500)}}))
+            ->UsedRangeText(0);
+    };
+    const std::string inGbk = "\xA7\xB1\xA7\xE2\xA7\xDA\xA7\xD3\xA7\xD6\xA7\xE4\r\n";
+    EXPECT_EQ(text(font(0) + font(1) + font(204) + font(134)), inGbk);
+    EXPECT_EQ(text(font(0) + Record(0x0031, std::string(5, '\0'))), text(font(0)));  // cut short
+    EXPECT_EQ(text(Record(0x0042, U16(1252)) + font(204)), text(font(0)));  // cp1252 decided
+    EXPECT_NE(text(font(0)), inGbk);
 }
 
 // Records some writers get wrong are read as far as they go: a string table
@@ -214,6 +238,113 @@ TEST(XlsReader, DamagedContainerLeavesStderrAlone) {
     EXPECT_EQ(reason, "文件已损坏（无法读取 Workbook 流）");
 }
 
+// Sheets other readers open although their records are not all there: read
+// as far as they go.
+TEST(XlsReader, DamagedSheetsAreReadAsFarAsTheyGo) {
+    const std::string one = Record(0x0203, Cell(0, 0, 0) + F64(1));
+    const std::string two = Record(0x0203, Cell(0, 1, 0) + F64(2));
+    const auto sheet = [](const std::string& globals, const std::string& cells) {
+        return WorkbookStream(globals + Xf(0), {{0, cells}});
+    };
+    const std::string full = sheet("", one + two);
+    // BOF, BOUNDSHEET, EOF of the globals, then the sheet's records alone.
+    const auto boundSheet = [](std::size_t at) {
+        return Record(0x0085,
+                      U32(static_cast<std::uint32_t>(at)) + U8(0) + U8(0) + U8(1) + U8(0) + "S");
+    };
+    const std::string globals = Bof(kBiff8, 5) + Xf(0);
+    const std::size_t sheetAt = globals.size() + boundSheet(0).size() + 4;
+    const std::string noBof =
+        globals + boundSheet(sheetAt) + Record(0x000A, "") + one + two + Record(0x000A, "");
+    const struct {
+        const char* name;
+        std::string stream;
+        const char* text;
+    } cases[] = {
+        {"cell record cut short", sheet("", one + Record(0x0203, Cell(0, 1, 0) + U16(1)) + two),
+         "1\t2\r\n"},
+        {"record cut by the stream's end", full.substr(0, full.size() - 4 - 6), "1\r\n"},
+        {"sheet without EOF", full.substr(0, full.size() - 4), "1\t2\r\n"},
+        {"sheet without BOF", noBof, "1\t2\r\n"},
+        {"string table declaring no strings",
+         sheet(Record(0x00FC, U32(0) + U32(0)), Record(0x00FD, Cell(0, 0, 0) + U32(0)) + two),
+         "\t2\r\n"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        EXPECT_EQ(Open(dir, Xls(c.stream))->UsedRangeText(0), c.text) << c.name;
+    }
+}
+
+// A compound file written by hand, its one stream "Workbook" in small
+// sectors: piece i of the stream in small sector order[i]. The root entry
+// declares the mini stream as long as the stream itself, as some writers do,
+// not as the sectors it spans.
+std::string MiniStreamFile(const std::string& stream, const std::vector<std::uint32_t>& order) {
+    constexpr std::uint32_t kFree = 0xFFFFFFFF, kEnd = 0xFFFFFFFE, kFatSector = 0xFFFFFFFD;
+    std::string mini(64 * order.size(), '\0');
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        mini.replace(64 * order[i], std::min<std::size_t>(64, stream.size() - 64 * i),
+                     stream.substr(64 * i, 64));
+    }
+    mini.resize((mini.size() + 511) / 512 * 512, '\0');
+    const std::uint32_t containerSectors = static_cast<std::uint32_t>(mini.size() / 512);
+    // Sectors: 0 the FAT, 1 the directory, 2 the small-sector table, 3... the mini stream.
+    std::vector<std::uint32_t> fat(128, kFree), miniFat(128, kFree);
+    fat[0] = kFatSector, fat[1] = kEnd, fat[2] = kEnd;
+    for (std::uint32_t i = 0; i < containerSectors; ++i) {
+        fat[3 + i] = i + 1 < containerSectors ? 4 + i : kEnd;
+    }
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        miniFat[order[i]] = i + 1 < order.size() ? order[i + 1] : kEnd;
+    }
+    const auto table = [](const std::vector<std::uint32_t>& entries) {
+        std::string bytes;
+        for (const std::uint32_t entry : entries) bytes += U32(entry);
+        return bytes;
+    };
+    const auto entry = [](const std::u16string& name, std::uint8_t type, std::uint32_t child,
+                          std::uint32_t start, std::uint32_t size) {
+        std::string bytes;
+        for (const char16_t c : name) bytes += U16(static_cast<std::uint16_t>(c));
+        const std::size_t nameBytes = name.empty() ? 0 : bytes.size() + 2;
+        bytes.resize(64, '\0');
+        bytes += U16(static_cast<std::uint16_t>(nameBytes)) + U8(type) + U8(type == 0 ? 0 : 1) +
+                 U32(0xFFFFFFFF) + U32(0xFFFFFFFF) + U32(child) + std::string(36, '\0') +
+                 U32(start) + U32(size) + U32(0);
+        return bytes;
+    };
+    const std::string directory =
+        entry(u"Root Entry", 5, 1, 3, static_cast<std::uint32_t>(stream.size())) +
+        entry(u"Workbook", 2, 0xFFFFFFFF, order[0], static_cast<std::uint32_t>(stream.size())) +
+        entry(u"", 0, 0xFFFFFFFF, 0, 0) + entry(u"", 0, 0xFFFFFFFF, 0, 0);
+    std::string header = std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) +
+                         std::string(16, '\0') + U16(0x3E) + U16(3) + U16(0xFFFE) + U16(9) +
+                         U16(6) + std::string(6, '\0') + U32(0) + U32(1) + U32(1) + U32(0) +
+                         U32(4096) + U32(2) + U32(1) + U32(kEnd) + U32(0) + U32(0);
+    header.resize(512, '\xFF');
+    return header + table(fat) + directory + table(miniFat) + mini;
+}
+
+// The stream's small sectors in any order, also past the size the root
+// entry declares for the mini stream (where libgsf stops reading).
+TEST(XlsReader, WorkbookStreamInSmallSectorsInAnyOrder) {
+    std::string cells;
+    std::string text;
+    for (std::uint16_t row = 0; row < 12; ++row) {
+        cells += Record(0x0203, Cell(row, 0, 0) + F64(row + 1));
+        text += std::to_string(row + 1) + "\r\n";
+    }
+    const std::string stream = WorkbookStream("", {{0, cells}});
+    ASSERT_EQ((stream.size() + 63) / 64, 5u);
+    for (const std::vector<std::uint32_t>& order :
+         {std::vector<std::uint32_t>{0, 1, 2, 3, 4}, {4, 3, 2, 1, 0}, {0, 4, 1, 3, 2}}) {
+        TempDir dir;
+        EXPECT_EQ(Open(dir, MiniStreamFile(stream, order))->UsedRangeText(0), text)
+            << order[0] << order[1] << order[2] << order[3] << order[4];
+    }
+}
+
 struct BadCase {
     const char* name;
     std::string bytes;
@@ -252,11 +383,6 @@ std::string BrokenDirectory() {
     return file;
 }
 
-std::string CutRecord() {
-    std::string stream = WorkbookStream(Xf(0), {{0, Record(0x0203, Cell(0, 0, 0) + F64(1))}});
-    return Xls(stream.substr(0, stream.size() - 10));
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Inputs, BadXls,
     ::testing::Values(
@@ -278,16 +404,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "文件已损坏或不完整（复合文档结构错误）"},
         BadCase{"BrokenDirectory", BrokenDirectory(), "文件已损坏或不完整（复合文档结构错误）"},
         BadCase{"Biff4", std::string("\x09\x04\x06\x00\x00\x00\x10\x00", 8), "Excel 4.0"},
-        BadCase{"RecordCutByStreamEnd", CutRecord(), "已损坏"},
-        BadCase{"RecordTooShort", Xls(WorkbookStream(Xf(0), {{0, Record(0x0203, Cell(0, 0, 0))}})),
-                "记录内容不完整"},
         BadCase{"SharedStringIndexOutOfRange",
                 Xls(WorkbookStream(Xf(0), {{0, Record(0x00FD, Cell(0, 0, 0) + U32(3))}})),
                 "超出范围"},
-        BadCase{"SheetWithoutEof",
-                Xls(Bof(kBiff8, 5) + Record(0x0085, U32(37) + U8(0) + U8(0) + U8(1) + U8(0) + "S") +
-                    Record(0x000A, "") + Bof(kBiff8, 0x10)),
-                "缺少 EOF"},
         BadCase{
             "SheetOffsetPastTheStream",
             Xls(Bof(kBiff8, 5) + Record(0x0085, U32(99999) + U8(0) + U8(0) + U8(1) + U8(0) + "S") +

@@ -11,6 +11,8 @@
 #include "tests/support/XlsxPackage.h"
 #include "workbook/numfmt/NumberFormat.h"
 #include "workbook/sheet/Limits.h"
+#include "workbook/xlsx/IsoDate.h"
+#include "workbook/xlsx/OoxmlText.h"
 
 namespace lanxi::workbook {
 namespace {
@@ -138,6 +140,15 @@ INSTANTIATE_TEST_SUITE_P(
                   "<numFmt numFmtId=\"165\" formatCode=\"hh:mm:ss.00\"/></numFmts>"
                   "<cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"164\"/><xf numFmtId=\"165\"/>"
                   "</cellXfs>"},
+        // Strict OOXML writes times as ISO durations: days in the format.
+        SheetCase{"IsoDurationsTakeTheCellsFormat",
+                  "<x:row><x:c t=\"d\" s=\"1\"><x:v>PT24H0M0.000S</x:v></x:c>"
+                  "<x:c t=\"d\" s=\"1\"><x:v>PT1H30M15.5S</x:v></x:c>"
+                  "<x:c t=\"d\"><x:v>P1DT12H</x:v></x:c>"
+                  "<x:c t=\"d\" s=\"1\"><x:v>P1Y</x:v></x:c></x:row>",
+                  "", "24:00:00\t1:30:16\t1.5\tP1Y\r\n",
+                  "<numFmts><numFmt numFmtId=\"164\" formatCode=\"[h]:mm:ss\"/></numFmts>"
+                  "<cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"164\"/></cellXfs>"},
         // Integers that General shows as written skip the formatter; the
         // others must still go through it.
         SheetCase{"IntegersUnderGeneral",
@@ -156,6 +167,69 @@ INSTANTIATE_TEST_SUITE_P(
                   "<si><t>a\"b</t></si><si><t>中</t></si><si><t>plain</t></si>",
                   "\"a\"\"b\"\t\xD6\xD0\tplain\r\nplain\t\xD6\xD0\t\"a\"\"b\"\r\n"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST(OoxmlText, EscapesDecodeToCharacters) {
+    const struct {
+        const char* written;
+        const char* text;
+    } cases[] = {
+        {"a_x000D_b", "a\rb"},
+        {"_x005F_x000D_", "_x000D_"},
+        {"A_xD840__xDC00_B", "A\U00020000B"},  // a surrogate pair: one character
+        {"_xdbff__xDFFF_", "\U0010FFFF"},
+        {"A_xD840_B", "A\uFFFDB"},  // lone halves, either way round
+        {"_xDC00__xD840_", "\uFFFD\uFFFD"},
+        {"_xD840__xD840__xDC00_", "\uFFFD\U00020000"},
+        {"_xD840__x0041_", "\uFFFDA"},
+        {"_xD840__xDC0", "\uFFFD_xDC0"},
+        {"_x0000_", "\uFFFD"},
+    };
+    for (const auto& c : cases) {
+        std::string text = c.written;
+        DecodeOoxmlEscapes(text);
+        EXPECT_EQ(text, c.text) << c.written;
+    }
+}
+
+TEST(IsoDate, DurationsInDays) {
+    const struct {
+        const char* text;
+        double days;  // < 0: no duration
+    } cases[] = {
+        {"PT24H0M0.000S", 1},
+        {"PT36H", 1.5},
+        {"P1DT12H", 1.5},
+        {"P2W", 14},
+        {"PT90M", 90.0 / 1440},
+        {"PT0.5S", 0.5 / 86400},
+        {"PT1,5H", 1.5 / 24},
+        {"P0D", 0},
+        // Years and months have no fixed length; the rest is malformed.
+        {"P1Y", -1},
+        {"P1M", -1},
+        {"PT1D", -1},
+        {"P1H", -1},
+        {"PT1S1M", -1},
+        {"PT1H1H", -1},
+        {"P", -1},
+        {"PT", -1},
+        {"P1DT", -1},
+        {"PT.S", -1},
+        {"PTH", -1},
+        {"PT5", -1},
+        {"2021-01-01", -1},
+    };
+    for (const auto& c : cases) {
+        double days = -1;
+        EXPECT_EQ(IsoDurationDays(c.text, days), c.days >= 0) << c.text;
+        if (c.days >= 0) {
+            EXPECT_DOUBLE_EQ(days, c.days) << c.text;
+        }
+    }
+    double days = 0;
+    ASSERT_TRUE(IsoDurationDays("-PT12H", days));
+    EXPECT_DOUBLE_EQ(days, -0.5);
+}
 
 // A package laid out as other writers do: absolute targets, a sheet part not
 // named sheetN.xml, a chart sheet first, the second sheet active, 1904 dates,
@@ -331,9 +405,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "DOCTYPE"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
-// Every part of a package whose first sheet holds "1" in A1, with `part`'s
-// content replaced.
-std::string PackageWithPart(const std::string& part, const std::string& content) {
+// Every part of a package whose first sheet holds "1" in A1, with the
+// `replaced` parts' content instead.
+std::string PackageWithParts(const std::map<std::string, std::string>& replaced) {
     std::map<std::string, std::string> parts = {
         {"_rels/.rels", RelsXml({{"rId1", "officeDocument", "xl/workbook.xml"}})},
         {"xl/_rels/workbook.xml.rels", RelsXml({{"rId1", "worksheet", "worksheets/sheet1.xml"},
@@ -344,10 +418,62 @@ std::string PackageWithPart(const std::string& part, const std::string& content)
          "<worksheet><sheetData><row><c><v>1</v></c></row></sheetData></worksheet>"},
         {"xl/sharedStrings.xml", "<sst><si><t>a</t></si></sst>"},
         {"xl/styles.xml", "<styleSheet><cellXfs><xf numFmtId=\"0\"/></cellXfs></styleSheet>"}};
-    parts[part] = content;
+    for (const auto& [part, content] : replaced) parts[part] = content;
     ZipBuilder zip;
     for (const auto& [name, bytes] : parts) zip.Add(name, bytes);
     return zip.Bytes();
+}
+
+std::string PackageWithPart(const std::string& part, const std::string& content) {
+    return PackageWithParts({{part, content}});
+}
+
+// Only the main namespace's workbookPr sets the date system: Excel 2013 and
+// later add an x15:workbookPr of their own to the extension list.
+TEST(XlsxReader, DateSystemComesFromTheMainWorkbookProperties) {
+    const std::string x15 =
+        "<extLst><ext uri=\"{140A7094-0E35-4892-8432-C4D2E57EDEB5}\" "
+        "xmlns:x15=\"http://schemas.microsoft.com/office/spreadsheetml/2010/11/main\">"
+        "<x15:workbookPr chartTrackingRefBase=\"1\"/></ext></extLst>";
+    const std::string sheets = "<sheets><sheet r:id=\"rId1\"/></sheets>";
+    const std::string transitional = testing::kMainNs;
+    const std::string strict = "http://purl.oclc.org/ooxml/spreadsheetml/main";
+    const struct {
+        std::string workbook;
+        const char* shown;
+    } cases[] = {
+        {"<workbook xmlns=\"" + transitional + "\"><workbookPr date1904=\"1\"/>" + sheets + x15 +
+             "</workbook>",
+         "2023/9/1"},
+        {"<x:workbook xmlns:x=\"" + transitional + "\"><x:workbookPr date1904=\"true\"/>" +
+             "<x:sheets><x:sheet r:id=\"rId1\"/></x:sheets>" + x15 + "</x:workbook>",
+         "2023/9/1"},
+        {"<workbook xmlns=\"" + strict + "\"><workbookPr date1904=\"1\"/>" + sheets + x15 +
+             "</workbook>",
+         "2023/9/1"},
+        // The extension comes first and the main element says nothing.
+        {"<workbook xmlns=\"" + transitional + "\">" + x15 + "<workbookPr/>" + sheets +
+             "</workbook>",
+         "2019/8/31"},
+        // An element of another namespace cannot set it either.
+        {"<workbook xmlns=\"" + transitional +
+             "\" xmlns:o=\"urn:other\">"
+             "<o:workbookPr date1904=\"1\"/>" +
+             sheets + "</workbook>",
+         "2019/8/31"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FirstSheetText(PackageWithParts(
+                      {{"xl/workbook.xml", c.workbook},
+                       {"xl/worksheets/sheet1.xml",
+                        "<worksheet><sheetData><row><c s=\"1\"><v>43708</v></c></row></sheetData>"
+                        "</worksheet>"},
+                       {"xl/styles.xml",
+                        "<styleSheet><cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/></cellXfs>"
+                        "</styleSheet>"}})),
+                  std::string(c.shown) + "\r\n")
+            << c.workbook;
+    }
 }
 
 // Only the first sheet is exported: a broken entry after it must not fail

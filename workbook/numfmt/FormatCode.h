@@ -96,6 +96,9 @@ struct FormatSection {
     bool englishNames = false;                    // [$-409] and other English locale tags
     NumeralStyle numerals = NumeralStyle::Ascii;  // [DBNum1] [DBNum2] [DBNum3]
     int subSecondDigits = 0;
+    // A date section whose one date part is an elapsed time ([h], [ss]):
+    // a duration, which negative numbers show with their sign.
+    bool elapsedAlone = false;
     FractionLayout fraction;
     // Placeholders alone, as in "0.00" and "#,##0.00": # before 0 in the
     // whole part, 0 after the point, no scaling, ASCII digits. Such a
@@ -110,8 +113,10 @@ struct FormatSection {
     // A condition that only negative values meet shows them without the sign.
     bool ConditionImpliesNegative() const;
     // Whether a second section without a condition, after this first one,
-    // shows negative numbers with their sign: it does after [>t], [>=t]
-    // and [=t] with t >= 0, not after [<t], [<=t], [<>t] or a negative t.
+    // shows negative numbers with their sign: it does after [=t], and
+    // after [>t] and [>=t] with t >= 0; not after [<t], [<=t], [<>t], nor
+    // after [>t] or [>=t] with t < 0 (which leave it negative numbers
+    // alone).
     bool LeavesTheRestSigned() const;
 };
 

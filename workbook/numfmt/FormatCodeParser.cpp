@@ -138,6 +138,16 @@ bool SectionParser::ReadBracket(std::string_view content) {
         bool same = true;
         for (const char c : content) same = same && static_cast<char>(c | 0x20) == unit;
         if (same) {
+            // An elapsed time written right after a clock part (HH[M]) is
+            // no code the spreadsheet takes: it shows such cells as General.
+            // With text between them it is (s:m" @ hour "[hh]).
+            if (!tokens().empty()) {
+                const TokenKind before = tokens().back().kind;
+                if (before == TokenKind::Hour || before == TokenKind::Second ||
+                    before == TokenKind::MonthOrMinute) {
+                    return false;
+                }
+            }
             Add(TokenKind::Elapsed, unit, static_cast<int>(content.size()));
             return true;
         }
@@ -391,19 +401,25 @@ void SectionParser::ClassifyDate() {
         }
         return nullptr;
     };
+    bool minuteRead = false;
     for (std::size_t i = 0; i < list.size(); ++i) {
         auto& token = list[i];
         if (token.kind == TokenKind::AmPm) section_.twelveHour = true;
         if (token.kind == TokenKind::MonthOrMinute) {
-            // m right after an hour or a second, or right before a second,
-            // is the minute (s:m and ss-m as well as h:mm and mm:ss).
+            // m right after an hour or right before a second is the minute
+            // (h:mm, mm:ss); right after a second it is too (s:m, ss-m),
+            // unless a minute has been read already (m-s-m, hh:mm:ss AM/P:
+            // the month).
             const FormatToken* before = neighbour(i, -1);
             const FormatToken* after = neighbour(i, +1);
-            const bool minute =
-                (before && (IsHour(*before) || IsSecond(*before))) || (after && IsSecond(*after));
+            const bool minute = (before && IsHour(*before)) || (after && IsSecond(*after)) ||
+                                (before && IsSecond(*before) && !minuteRead);
             token.kind = minute ? TokenKind::Minute : TokenKind::Month;
+            minuteRead |= minute;
         }
     }
+    int dateParts = 0;
+    for (const auto& token : list) dateParts += IsDatePart(token.kind) ? 1 : 0;
     std::vector<FormatToken> result;
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (list[i].kind == TokenKind::DecimalPoint && i + 1 < list.size() &&
@@ -429,6 +445,11 @@ void SectionParser::ClassifyDate() {
         result.push_back(token);
     }
     list.swap(result);
+    for (const auto& token : list) {
+        if (token.kind == TokenKind::Elapsed && dateParts == 1 && section_.subSecondDigits == 0) {
+            section_.elapsedAlone = true;
+        }
+    }
 }
 
 void SectionParser::ClassifyNumber() {
@@ -632,9 +653,9 @@ bool FormatSection::ConditionImpliesNegative() const {
 }
 
 bool FormatSection::LeavesTheRestSigned() const {
-    return (comparison == Comparison::Greater || comparison == Comparison::GreaterEqual ||
-            comparison == Comparison::Equal) &&
-           operand >= 0;
+    return comparison == Comparison::Equal ||
+           ((comparison == Comparison::Greater || comparison == Comparison::GreaterEqual) &&
+            operand >= 0);
 }
 
 namespace {

@@ -124,9 +124,10 @@ void AppendNumber(const NumberFormat::Parsed* format, double value, std::string_
     const FormatSection& section = *choice.section;
     const double magnitude = std::fabs(value);
     if (section.kind == SectionKind::Date) {
-        // The 1904 system shows negative dates and times with a sign; the
-        // 1900 system cannot show them.
-        if (choice.minus && !date1904) {
+        // The 1904 system shows negative dates and times with a sign, and
+        // both systems show a negative duration so ([h] on -1.2 is -28);
+        // the 1900 system cannot show a negative date or time of day.
+        if (choice.minus && !date1904 && !section.elapsedAlone) {
             out += kNotShown;
             return;
         }

@@ -14,9 +14,14 @@
 // Sections, as the spreadsheet picks them:
 // - A two-section code whose first section has a condition shows the rest
 //   through the second; negative numbers keep their minus sign there when
-//   the first condition is [>t], [>=t] or [=t] with t >= 0
-//   ([>=10000]0.0,"万";0 shows -25000 as -25000), and lose it after any
-//   other condition ([<-6]"B"0;"C"0 shows -3 as C3).
+//   the first condition is [=t], or [>t] or [>=t] with t >= 0
+//   ([>=10000]0.0,"万";0 shows -25000 as -25000, [=-6]\A0;\B0 shows -5 as
+//   -B5), and lose it after any other condition ([<-6]"B"0;"C"0 shows -3
+//   as C3).
+// - A section whose one date part is an elapsed time ([h], [ss]) shows a
+//   negative number with its sign ([h] on -1.2 is -28); other dates and
+//   times cannot be negative in the 1900 system. An elapsed time written
+//   right after a clock part (HH[M]) makes the code one that shows General.
 // - A code that is one text section alone (@"元", "a"@, @@) shows numbers
 //   as General. In the text section General stands for the text, like @.
 // - A section of tags alone ([Red], [DBNum1]) shows the number as General.
@@ -31,8 +36,9 @@
 //   with ? (# 00/00 on 0.5 is 01/02, # ?/? on 0.5 is " 1/2").
 // - The exponent's sign is written right before its digits (0 E+ 0 on 1
 //   is 1 E +0).
-// - m right after an hour or a second, or right before a second, is the
-//   minute (s:m, ss-m), otherwise the month.
+// - m right after an hour or right before a second is the minute; right
+//   after a second too (s:m, ss-m) unless a minute came before it (m-s-m
+//   is minute-second-month), otherwise the month.
 //
 // [DBNum1], [DBNum2] and [DBNum3] write numbers and dates in Chinese
 // numerals (ChineseNumerals.h): General and date parts counted with units

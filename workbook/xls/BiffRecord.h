@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "workbook/sheet/WorkbookError.h"
+
 namespace lanxi::workbook {
 
 namespace biff {
@@ -24,6 +26,7 @@ inline constexpr std::uint16_t kEof = 0x000A;
 inline constexpr std::uint16_t kDateMode = 0x0022;
 inline constexpr std::uint16_t kFilePass = 0x002F;
 inline constexpr std::uint16_t kContinue = 0x003C;
+inline constexpr std::uint16_t kFont = 0x0031;
 inline constexpr std::uint16_t kCodePage = 0x0042;
 inline constexpr std::uint16_t kBoundSheet = 0x0085;
 inline constexpr std::uint16_t kMulRk = 0x00BD;
@@ -43,6 +46,14 @@ inline constexpr std::uint16_t kFormat = 0x041E;
 inline constexpr std::uint16_t kBof = 0x0809;
 }  // namespace biff
 
+// A record whose content ends before what its reader needs (a cell record
+// cut short), or one cut by the stream's end: a WorkbookError of its own,
+// for readers that go on past it.
+class TruncatedRecord : public WorkbookError {
+public:
+    using WorkbookError::WorkbookError;
+};
+
 struct BiffRecord {
     std::uint16_t type = 0;
     // The record's data followed by that of its CONTINUE records.
@@ -55,7 +66,7 @@ public:
     BiffRecordReader(std::string_view stream, std::size_t offset);
 
     // False at the end of the stream. A record cut short by the stream's end
-    // throws WorkbookError.
+    // throws TruncatedRecord.
     bool Next(BiffRecord& record);
     // Where the next record starts.
     std::size_t offset() const { return offset_; }

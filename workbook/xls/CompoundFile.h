@@ -1,9 +1,12 @@
 // An OLE2 compound file (the container of .xls, and of encrypted .xlsx),
-// read through libgsf. Only its top-level streams are needed.
+// read through libgsf. Only its top-level streams are needed. A stream
+// libgsf cannot read, or cannot find in a container it finds damaged, is
+// read by the container's own sector tables (SectorChains.h).
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,7 +34,8 @@ public:
     CompoundFile& operator=(CompoundFile&&) = delete;
     ~CompoundFile();
 
-    // Names are matched without regard to case, as the container does.
+    // Names are matched without regard to case, as the container does. In
+    // a damaged container, streams only SectorChains finds count too.
     bool HasStream(std::string_view name) const;
     // Whether libgsf met damage while reading the container's directory.
     bool Damaged() const { return damaged_; }
@@ -40,11 +44,15 @@ public:
     std::string ReadStream(std::string_view name, std::uint64_t limit) const;
 
 private:
-    CompoundFile(_GsfInfile* file, bool damaged) : file_(file), damaged_(damaged) {}
+    CompoundFile(_GsfInfile* file, _GsfInput* input, bool damaged)
+        : file_(file), input_(input), damaged_(damaged) {}
     static CompoundFile Read(_GsfInput* input);
     int FindStream(std::string_view name) const;
+    // The stream through SectorChains, or nothing.
+    std::optional<std::string> ReadBySectors(std::string_view name, std::uint64_t limit) const;
 
-    _GsfInfile* file_;
+    _GsfInfile* file_;  // null when libgsf could not read the container at all
+    _GsfInput* input_;  // the whole file
     bool damaged_;
 };
 

@@ -78,6 +78,41 @@ std::string CodePageName(std::uint16_t codePage) {
     }
 }
 
+// The Windows code page of a font's character set, or 0 for ANSI, the
+// default and symbol sets and those without one.
+std::uint16_t CharsetCodePage(std::uint8_t charset) {
+    switch (charset) {
+        case 128:
+            return 932;  // Shift-JIS
+        case 129:
+            return 949;  // Hangul
+        case 134:
+            return 936;  // GB2312
+        case 136:
+            return 950;  // Big5
+        case 161:
+            return 1253;  // Greek
+        case 162:
+            return 1254;  // Turkish
+        case 163:
+            return 1258;  // Vietnamese
+        case 177:
+            return 1255;  // Hebrew
+        case 178:
+            return 1256;  // Arabic
+        case 186:
+            return 1257;  // Baltic
+        case 204:
+            return 1251;  // Cyrillic
+        case 222:
+            return 874;  // Thai
+        case 238:
+            return 1250;  // Central European
+        default:
+            return 0;
+    }
+}
+
 }  // namespace
 
 XlsWorkbook::XlsWorkbook(const CompoundFile& file)
@@ -113,6 +148,7 @@ std::string XlsWorkbook::ReadString(BiffCursor& cursor, int lengthBytes) {
 void XlsWorkbook::ReadSst(BiffCursor& cursor) {
     cursor.U32();  // total references
     const std::uint32_t count = cursor.U32();
+    emptySst_ = count == 0;
     // Some writers declare more strings than they write: the table ends
     // where its records end, and a string cut short there is left out.
     for (std::uint32_t i = 0; i < count && !cursor.AtEnd(); ++i) {
@@ -140,6 +176,22 @@ void XlsWorkbook::ReadFormat(BiffCursor& cursor) {
     } catch (const WorkbookError&) {
     }
     styles_.DefineFormat(id, std::move(code));
+}
+
+void XlsWorkbook::ReadFont(BiffCursor& cursor) {
+    // Without a CODEPAGE record the fonts are the only word on the code page
+    // of the workbook's text. The first font is the default one, commonly a
+    // Western font whatever the text; a font with another character set is
+    // there for text of that set, and a workbook's text has one code page,
+    // so the first such font tells it.
+    if (codePageRecord_ || codePage_ != 1252) return;
+    try {
+        cursor.Skip(12);  // height, options, colour, weight, escapement, underline, family
+        const std::uint16_t codePage = CharsetCodePage(cursor.U8());
+        if (codePage != 0) codePage_ = codePage;
+    } catch (const WorkbookError&) {
+        // A font cut short says nothing.
+    }
 }
 
 void XlsWorkbook::ReadGlobals() {
@@ -170,6 +222,10 @@ void XlsWorkbook::ReadGlobals() {
                 break;
             case biff::kCodePage:
                 codePage_ = cursor.U16();
+                codePageRecord_ = true;
+                break;
+            case biff::kFont:
+                if (!biff8_) ReadFont(cursor);
                 break;
             case biff::kDateMode:
                 date1904_ = cursor.U16() == 1;
@@ -208,9 +264,16 @@ std::string XlsWorkbook::SheetText(std::size_t index) {
     }
     BiffRecordReader reader(stream_, sheetOffsets_[index]);
     BiffRecord record;
-    if (!reader.Next(record) || record.type != biff::kBof) {
-        throw WorkbookError("工作簿数据已损坏（工作表缺少 BOF 记录）");
-    }
+    // A record cut by the stream's end is dropped: the sheet ends there.
+    auto next = [&] {
+        try {
+            return reader.Next(record);
+        } catch (const TruncatedRecord&) {
+            return false;
+        }
+    };
+    // Some writers leave out the sheet's BOF: its first record is a cell's.
+    bool pending = next() && record.type != biff::kBof;
     workbook::UsedRangeText text;
     std::string display;
     auto add = [&](std::uint16_t row, std::uint16_t column, std::uint16_t style,
@@ -235,7 +298,8 @@ std::string XlsWorkbook::SheetText(std::size_t index) {
     bool stringPending = false;
     std::uint16_t pendingRow = 0, pendingColumn = 0, pendingStyle = 0;
     int depth = 0;  // embedded substreams (charts) between BOF and EOF
-    while (reader.Next(record)) {
+    while (pending || next()) {
+        pending = false;
         BiffCursor cursor(record);
         if (record.type == biff::kBof) {
             ++depth;
@@ -246,122 +310,140 @@ std::string XlsWorkbook::SheetText(std::size_t index) {
             continue;
         }
         if (depth > 0) continue;
-        switch (record.type) {
-            case biff::kNumber: {
-                const std::uint16_t row = cursor.U16(), column = cursor.U16(), style = cursor.U16();
-                add(row, column, style, number(cursor.F64()));
-                break;
-            }
-            case biff::kRk: {
-                const std::uint16_t row = cursor.U16(), column = cursor.U16(), style = cursor.U16();
-                add(row, column, style, number(RkNumber(cursor.U32())));
-                break;
-            }
-            case biff::kMulRk: {
-                const std::uint16_t row = cursor.U16();
-                std::uint16_t column = cursor.U16();
-                // (style, RK) pairs, then the last column.
-                while (cursor.LeftInSegment() >= 8) {
-                    const std::uint16_t style = cursor.U16();
-                    add(row, column++, style, number(RkNumber(cursor.U32())));
+        // A record cut short is left out, and the sheet goes on after it.
+        try {
+            switch (record.type) {
+                case biff::kNumber: {
+                    const std::uint16_t row = cursor.U16(), column = cursor.U16(),
+                                        style = cursor.U16();
+                    add(row, column, style, number(cursor.F64()));
+                    break;
                 }
-                break;
-            }
-            case biff::kBlank: {
-                const std::uint16_t row = cursor.U16(), column = cursor.U16();
-                if (cursor.U16() != kDefaultCellXf) text.AddFormatted(row, column);
-                break;
-            }
-            case biff::kMulBlank: {
-                const std::uint16_t row = cursor.U16();
-                std::uint16_t column = cursor.U16();
-                // A style for each cell, then the last column.
-                while (cursor.LeftInSegment() >= 4) {
+                case biff::kRk: {
+                    const std::uint16_t row = cursor.U16(), column = cursor.U16(),
+                                        style = cursor.U16();
+                    add(row, column, style, number(RkNumber(cursor.U32())));
+                    break;
+                }
+                case biff::kMulRk: {
+                    const std::uint16_t row = cursor.U16();
+                    std::uint16_t column = cursor.U16();
+                    // (style, RK) pairs, then the last column.
+                    while (cursor.LeftInSegment() >= 8) {
+                        const std::uint16_t style = cursor.U16();
+                        add(row, column++, style, number(RkNumber(cursor.U32())));
+                    }
+                    break;
+                }
+                case biff::kBlank: {
+                    const std::uint16_t row = cursor.U16(), column = cursor.U16();
                     if (cursor.U16() != kDefaultCellXf) text.AddFormatted(row, column);
-                    ++column;
+                    break;
                 }
-                break;
-            }
-            case biff::kRow: {
-                const std::uint16_t row = cursor.U16();
-                cursor.Skip(10);
-                const std::uint16_t flags = cursor.U16();
-                const std::uint16_t style = cursor.U16() & 0x0FFF;
-                if ((flags & kRowFormatted) != 0 && style != kDefaultCellXf) {
-                    text.AddFormattedRow(row);
+                case biff::kMulBlank: {
+                    const std::uint16_t row = cursor.U16();
+                    std::uint16_t column = cursor.U16();
+                    // A style for each cell, then the last column.
+                    while (cursor.LeftInSegment() >= 4) {
+                        if (cursor.U16() != kDefaultCellXf) text.AddFormatted(row, column);
+                        ++column;
+                    }
+                    break;
                 }
-                break;
-            }
-            case biff::kLabelSst: {
-                const std::uint16_t row = cursor.U16(), column = cursor.U16(), style = cursor.U16();
-                add(row, column, style, textCell(std::string(strings_[cursor.U32()])));
-                break;
-            }
-            case biff::kLabel:
-            case biff::kRString: {
-                const std::uint16_t row = cursor.U16(), column = cursor.U16(), style = cursor.U16();
-                add(row, column, style, textCell(ReadString(cursor, 2)));
-                break;
-            }
-            case biff::kBoolErr: {
-                const std::uint16_t row = cursor.U16(), column = cursor.U16(), style = cursor.U16();
-                const std::uint8_t value = cursor.U8();
-                CellValue cell;
-                if (cursor.U8() != 0) {
-                    cell.kind = CellKind::Error;
-                    cell.text = ErrorText(value);
-                } else {
-                    cell.kind = CellKind::Boolean;
-                    cell.boolean = value != 0;
+                case biff::kRow: {
+                    const std::uint16_t row = cursor.U16();
+                    cursor.Skip(10);
+                    const std::uint16_t flags = cursor.U16();
+                    const std::uint16_t style = cursor.U16() & 0x0FFF;
+                    if ((flags & kRowFormatted) != 0 && style != kDefaultCellXf) {
+                        text.AddFormattedRow(row);
+                    }
+                    break;
                 }
-                add(row, column, style, cell);
-                break;
-            }
-            case biff::kFormula:
-            case biff::kFormulaBiff3:
-            case biff::kFormulaBiff4: {
-                const std::uint16_t row = cursor.U16(), column = cursor.U16(), style = cursor.U16();
-                const std::uint8_t kind = cursor.U8();
-                cursor.U8();
-                const std::uint8_t value = cursor.U8();
-                cursor.Skip(3);
-                const std::uint16_t marker = cursor.U16();
-                stringPending = false;
-                if (marker != 0xFFFF) {
-                    BiffCursor again(record);
-                    again.Skip(6);
-                    add(row, column, style, number(again.F64()));
-                } else if (kind == 0) {
-                    stringPending = true;
-                    pendingRow = row;
-                    pendingColumn = column;
-                    pendingStyle = style;
-                } else if (kind == 1) {
+                case biff::kLabelSst: {
+                    const std::uint16_t row = cursor.U16(), column = cursor.U16(),
+                                        style = cursor.U16();
+                    const std::uint32_t string = cursor.U32();
+                    // A table declaring no strings leaves its cells blank.
+                    add(row, column, style,
+                        textCell(emptySst_ && string >= strings_.size()
+                                     ? std::string()
+                                     : std::string(strings_[string])));
+                    break;
+                }
+                case biff::kLabel:
+                case biff::kRString: {
+                    const std::uint16_t row = cursor.U16(), column = cursor.U16(),
+                                        style = cursor.U16();
+                    add(row, column, style, textCell(ReadString(cursor, 2)));
+                    break;
+                }
+                case biff::kBoolErr: {
+                    const std::uint16_t row = cursor.U16(), column = cursor.U16(),
+                                        style = cursor.U16();
+                    const std::uint8_t value = cursor.U8();
                     CellValue cell;
-                    cell.kind = CellKind::Boolean;
-                    cell.boolean = value != 0;
+                    if (cursor.U8() != 0) {
+                        cell.kind = CellKind::Error;
+                        cell.text = ErrorText(value);
+                    } else {
+                        cell.kind = CellKind::Boolean;
+                        cell.boolean = value != 0;
+                    }
                     add(row, column, style, cell);
-                } else if (kind == 2) {
-                    CellValue cell;
-                    cell.kind = CellKind::Error;
-                    cell.text = ErrorText(value);
-                    add(row, column, style, cell);
-                } else if (kind == 3) {
-                    add(row, column, style, textCell(""));
+                    break;
                 }
-                break;
-            }
-            case biff::kString:
-                if (stringPending) {
-                    add(pendingRow, pendingColumn, pendingStyle, textCell(ReadString(cursor, 2)));
+                case biff::kFormula:
+                case biff::kFormulaBiff3:
+                case biff::kFormulaBiff4: {
+                    const std::uint16_t row = cursor.U16(), column = cursor.U16(),
+                                        style = cursor.U16();
+                    const std::uint8_t kind = cursor.U8();
+                    cursor.U8();
+                    const std::uint8_t value = cursor.U8();
+                    cursor.Skip(3);
+                    const std::uint16_t marker = cursor.U16();
                     stringPending = false;
+                    if (marker != 0xFFFF) {
+                        BiffCursor again(record);
+                        again.Skip(6);
+                        add(row, column, style, number(again.F64()));
+                    } else if (kind == 0) {
+                        stringPending = true;
+                        pendingRow = row;
+                        pendingColumn = column;
+                        pendingStyle = style;
+                    } else if (kind == 1) {
+                        CellValue cell;
+                        cell.kind = CellKind::Boolean;
+                        cell.boolean = value != 0;
+                        add(row, column, style, cell);
+                    } else if (kind == 2) {
+                        CellValue cell;
+                        cell.kind = CellKind::Error;
+                        cell.text = ErrorText(value);
+                        add(row, column, style, cell);
+                    } else if (kind == 3) {
+                        add(row, column, style, textCell(""));
+                    }
+                    break;
                 }
-                break;
-            default:
-                break;
+                case biff::kString:
+                    if (stringPending) {
+                        add(pendingRow, pendingColumn, pendingStyle,
+                            textCell(ReadString(cursor, 2)));
+                        stringPending = false;
+                    }
+                    break;
+                default:
+                    break;
+            }
+        } catch (const TruncatedRecord&) {
         }
     }
-    throw WorkbookError("工作簿数据已损坏或不完整（工作表缺少 EOF 记录）");
+    // The stream ends before the sheet's EOF: what was read is the sheet,
+    // as other readers show it.
+    return text.Finish();
 }
 
 }  // namespace lanxi::workbook

@@ -5,14 +5,20 @@
 //
 // The stream is read whole (it is bounded by the file and by kXlsStreamLimit);
 // the shared strings and formats are kept, each sheet is read on demand.
-// BIFF5 text is decoded by the CODEPAGE record's code page. A stream
+// BIFF5 text is decoded by the CODEPAGE record's code page; without one, by
+// that of the first font with a character set other than ANSI (a Cyrillic
+// font: cp1251), else as cp1252. A stream
 // encrypted with the default password is decrypted (EncryptedStream.h);
 // one with another password is refused.
 //
 // Records other writers get wrong are read as far as they go, as the
 // spreadsheet does: the shared-string table ends where its records end
-// (whatever count it declares), a format code that runs past its record is
-// General, and FORMULA is also read under its BIFF3 and BIFF4 ids.
+// (whatever count it declares) and cells naming a string of a table that
+// declares none are blank, a format code that runs past its record is
+// General, and FORMULA is also read under its BIFF3 and BIFF4 ids. In a
+// sheet, a cell record cut short is left out, a sheet without its BOF
+// starts at its first record, and one cut off by the stream's end (without
+// its EOF, or in a record) is what was read of it.
 //
 // Formatting without a value widens the used range (UsedRangeText): BLANK
 // and MULBLANK cells, and rows whose ROW record gives them a format of their
@@ -49,11 +55,14 @@ private:
     // `lengthBytes` bytes, or BIFF5 code-page bytes; as UTF-8.
     std::string ReadString(BiffCursor& cursor, int lengthBytes);
     std::string FromCodePage(const std::string& bytes) const;
+    void ReadFont(BiffCursor& cursor);
 
     std::string stream_;
     bool biff8_ = true;
     bool date1904_ = false;
     std::uint16_t codePage_ = 1252;
+    bool codePageRecord_ = false;
+    bool emptySst_ = false;  // an SST declaring no strings
     std::vector<std::size_t> sheetOffsets_;
     SharedStrings strings_;
     StyleFormats styles_;

@@ -1,6 +1,7 @@
 #include "IsoDate.h"
 
 #include <cstdint>
+#include <iterator>
 
 namespace lanxi::workbook {
 
@@ -114,6 +115,64 @@ bool IsoDateSerial(std::string_view text, bool date1904, double& serial) {
     }
     if (days < 0) return false;
     serial = static_cast<double>(days) + fraction;
+    return true;
+}
+
+bool IsoDurationDays(std::string_view text, double& days) {
+    std::size_t at = 0;
+    const bool negative = !text.empty() && text[0] == '-';
+    if (negative) ++at;
+    if (at >= text.size() || text[at] != 'P') return false;
+    ++at;
+    bool time = false, any = false;
+    // The designators in the order they must come, with their length in
+    // days; each at most once.
+    static constexpr struct {
+        char designator;
+        bool inTime;
+        double days;
+    } kUnits[] = {{'W', false, 7},
+                  {'D', false, 1},
+                  {'H', true, 1.0 / 24},
+                  {'M', true, 1.0 / 1440},
+                  {'S', true, 1.0 / 86400}};
+    std::size_t next = 0;
+    double total = 0;
+    while (at < text.size()) {
+        if (text[at] == 'T' && !time) {
+            time = true;
+            ++at;
+            continue;
+        }
+        double amount = 0;
+        const std::size_t start = at;
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
+            amount = amount * 10 + (text[at++] - '0');
+        }
+        const bool whole = at > start;
+        if (at < text.size() && (text[at] == '.' || text[at] == ',')) {
+            ++at;
+            double scale = 0.1;
+            const std::size_t fraction = at;
+            for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at, scale /= 10) {
+                amount += (text[at] - '0') * scale;
+            }
+            if (at == fraction) return false;
+        } else if (!whole) {
+            return false;
+        }
+        if (at >= text.size()) return false;
+        const char designator = text[at++];
+        while (next < std::size(kUnits) &&
+               (kUnits[next].designator != designator || kUnits[next].inTime != time)) {
+            ++next;
+        }
+        if (next == std::size(kUnits)) return false;  // Y, month M, out of order or repeated
+        total += amount * kUnits[next++].days;
+        any = true;
+    }
+    if (!any || text.back() == 'T') return false;
+    days = negative ? -total : total;
     return true;
 }
 

@@ -15,4 +15,10 @@ namespace lanxi::workbook {
 // 1900-02-29 is day 60, as the 1900 system counts it.
 bool IsoDateSerial(std::string_view text, bool date1904, double& serial);
 
+// An ISO 8601 duration, as Strict OOXML writes a time cell ("PT24H0M0.000S",
+// "P1DT12H", "-PT30M"), to its length in days. Weeks, days, hours, minutes
+// and seconds, each a number with an optional fraction; years and months
+// have no fixed length and are refused, as is any other text.
+bool IsoDurationDays(std::string_view text, double& days);
+
 }  // namespace lanxi::workbook

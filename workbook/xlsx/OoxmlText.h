@@ -7,8 +7,9 @@
 
 namespace lanxi::workbook {
 
-// Replaces every "_xHHHH_" in `text` by the UTF-8 form of U+HHHH. Escapes of
-// surrogates or of U+0000 become U+FFFD.
+// Replaces every "_xHHHH_" in `text` by the UTF-8 form of U+HHHH; two
+// escapes of a UTF-16 surrogate pair ("_xD840__xDC00_") by the one character
+// they make. Escapes of a lone surrogate or of U+0000 become U+FFFD.
 void DecodeOoxmlEscapes(std::string& text);
 
 }  // namespace lanxi::workbook

@@ -67,7 +67,8 @@ void XlsxCellDisplay::Show(const XlsxRawCell& cell, std::string_view value) {
         case XlsxCellType::Date: {
             CellValue date;
             date.kind = CellKind::Number;
-            if (IsoDateSerial(value, date1904_, date.number)) {
+            if (IsoDateSerial(value, date1904_, date.number) ||
+                IsoDurationDays(value, date.number)) {
                 format.Append(date, date1904_, display_);
                 break;
             }

@@ -1,7 +1,8 @@
 // The displayed text of a sheet's raw cells (XlsxCellBatch), laid out into a
 // UsedRangeText: shared strings looked up, numbers through their style's
 // number format, ISO dates (t="d") as the date serials they stand for
-// through it too (IsoDateSerial; text that is none is shown as written),
+// through it too, ISO durations as their days (IsoDate.h; text that is
+// neither is shown as written),
 // booleans as TRUE/FALSE, errors as written; formatted cells and rows
 // without a value widen the range (UsedRangeText). Throws
 // WorkbookError for a shared-string index out of range or a number that is

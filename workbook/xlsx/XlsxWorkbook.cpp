@@ -8,6 +8,7 @@
 #include "SheetDataScanner.h"
 #include "XlsxCellDisplay.h"
 #include "XlsxSheetReader.h"
+#include "XmlNamespaces.h"
 #include "XmlStream.h"
 #include "workbook/sheet/Limits.h"
 #include "workbook/sheet/UsedRangeText.h"
@@ -22,18 +23,30 @@ bool EndsWith(std::string_view text, std::string_view suffix) {
 
 class WorkbookPartHandler : public XmlHandler {
 public:
-    void StartElement(std::string_view name, const char** attributes) override {
-        if (name == "workbookPr") {
+    void StartQualifiedElement(const char* qualified, const char** attributes) override {
+        namespaces_.Enter(attributes);
+        // Extensions bring elements of the same name: Excel 2013 and later
+        // write <x15:workbookPr chartTrackingRefBase="1"/>, which says
+        // nothing of the date system.
+        const std::string_view name = LocalName(qualified);
+        if (name == "workbookPr" && IsSpreadsheetMainNamespace(namespaces_.UriOf(qualified))) {
             date1904 = IsTrue(FindAttribute(attributes, "date1904"));
-        } else if (name == "sheet") {
+        }
+        StartElement(name, attributes);
+    }
+    void StartElement(std::string_view name, const char** attributes) override {
+        if (name == "sheet") {
             const char* id = FindAttribute(attributes, "id");
             sheetIds.emplace_back(id == nullptr ? "" : id);
         }
     }
-    void EndElement(std::string_view) override {}
+    void EndElement(std::string_view) override { namespaces_.Leave(); }
 
     bool date1904 = false;
     std::vector<std::string> sheetIds;
+
+private:
+    XmlNamespaces namespaces_;
 };
 
 class StylesHandler : public XmlHandler {

@@ -33,7 +33,7 @@ void OnStart(void* userData, const XML_Char* name, const XML_Char** attributes) 
     Guarded(userData, [&](XmlStream& stream) {
         stream.EnterElement();
         stream.CheckMarkup();
-        if (!stream.Silent()) stream.handler().StartElement(LocalName(name), attributes);
+        if (!stream.Silent()) stream.handler().StartQualifiedElement(name, attributes);
     });
 }
 
@@ -135,6 +135,10 @@ std::string_view LocalName(const char* qualified) {
         if (*end == ':') local = end + 1;
     }
     return std::string_view(local, static_cast<std::size_t>(end - local));
+}
+
+void XmlHandler::StartQualifiedElement(const char* qualified, const char** attributes) {
+    StartElement(LocalName(qualified), attributes);
 }
 
 void XmlHandler::PlainCell(const PlainCellTag& tag, std::string_view value) {

@@ -44,6 +44,10 @@ public:
     virtual ~XmlHandler() = default;
     // `attributes` is expat's list: name, value, name, value, ..., nullptr.
     virtual void StartElement(std::string_view name, const char** attributes) = 0;
+    // The same event with the element's name as written ("x:workbookPr"),
+    // for a handler that must tell namespaces apart; by default it passes
+    // on the local name.
+    virtual void StartQualifiedElement(const char* qualified, const char** attributes);
     virtual void EndElement(std::string_view name) = 0;
     virtual void Text(std::string_view) {}
     // A whole plain cell at once, from a reader that recognises the form
