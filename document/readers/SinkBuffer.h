@@ -10,10 +10,10 @@
 
 namespace lanxi::document {
 
-class SinkBuffer {
+class SinkBuffer : public TextSink {
 public:
     explicit SinkBuffer(TextSink& sink) : sink_(sink) {}
-    ~SinkBuffer() = default;  // what is left must be Flush()ed: Put may throw
+    ~SinkBuffer() override = default;  // what is left must be Flush()ed: Put may throw
     SinkBuffer(const SinkBuffer&) = delete;
     SinkBuffer& operator=(const SinkBuffer&) = delete;
 
@@ -30,6 +30,9 @@ public:
     void EndLine();
     // Puts everything; a character left cut at the very end is dropped.
     void Flush();
+    // What another reader (of a part, of a member) puts goes in line, so
+    // that EndLine() knows how its text ended.
+    void Put(std::string_view utf8) override { Append(utf8); }
 
 private:
     static constexpr std::size_t kPiece = 64 * 1024;
