@@ -3,11 +3,8 @@
 #include "TextSink.h"
 
 namespace lanxi::document {
-namespace {
 
-thread_local void* openTotals = nullptr;
-
-}  // namespace
+thread_local UnpackBudget::Totals* UnpackBudget::open_ = nullptr;
 
 void CheckContainerDepth(int depth) {
     if (depth > kMaxContainerDepth) {
@@ -16,13 +13,12 @@ void CheckContainerDepth(int depth) {
 }
 
 UnpackBudget::UnpackBudget()
-    : totals_(openTotals != nullptr ? static_cast<Totals*>(openTotals) : &own_),
-      outermost_(openTotals == nullptr) {
-    if (outermost_) openTotals = &own_;
+    : totals_(open_ != nullptr ? open_ : &own_), outermost_(open_ == nullptr) {
+    if (outermost_) open_ = &own_;
 }
 
 UnpackBudget::~UnpackBudget() {
-    if (outermost_) openTotals = nullptr;
+    if (outermost_) open_ = nullptr;
 }
 
 void UnpackBudget::CountMember() {

@@ -39,6 +39,7 @@ private:
         std::uint64_t members = 0;
         std::uint64_t bytes = 0;
     };
+    static thread_local Totals* open_;  // the nest's, while one is open
     Totals own_;
     Totals* totals_;
     bool outermost_;

@@ -80,7 +80,18 @@ std::string PercentDecoded(std::string_view text) {
 }  // namespace
 
 void HtmlTokenizer::Feed(std::string_view utf8) {
-    for (char c : utf8) Step(c);
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        if (state_ == State::Data && !inEntity_) {
+            // Text runs until markup: taken whole, not a byte at a time.
+            const std::size_t end = utf8.find_first_of(std::string_view("<&\0", 3), i);
+            const std::size_t stop = end == std::string_view::npos ? utf8.size() : end;
+            out_.Append(utf8.substr(i, stop - i));
+            i = stop;
+            if (i == utf8.size()) break;
+        }
+        Step(utf8[i++]);
+    }
 }
 
 void HtmlTokenizer::Finish() {

@@ -3,6 +3,7 @@
 #include "ArchiveWriter.h"
 #include "ReaderFixtures.h"
 #include "document/readers/ArchiveText.h"
+#include "document/readers/ContainerLimits.h"
 
 namespace lanxi::document {
 namespace {
@@ -96,6 +97,27 @@ TEST(ArchiveText, FailsWholeWithAReason) {
         throw DocumentError("PDF 设有打开密码");
     };
     EXPECT_EQ(ReasonOf(zip, failing), "压缩包内的“docs/a.txt”：PDF 设有打开密码");
+}
+
+// A bomb nests archives so that each level alone stays within bounds: the
+// levels must draw on one budget, not one each.
+TEST(UnpackBudget, IsSharedByTheContainersOfOneNest) {
+    UnpackBudget outer;
+    outer.CountBytes(kMaxUnpackedBytes - 10);
+    {
+        UnpackBudget inner;
+        EXPECT_THROW(inner.CountBytes(11), DocumentError);
+    }
+}
+
+TEST(UnpackBudget, StartsAfreshForTheNextFile) {
+    {
+        UnpackBudget first;
+        first.CountBytes(kMaxUnpackedBytes);
+    }
+    UnpackBudget second;
+    EXPECT_NO_THROW(second.CountBytes(1));
+    EXPECT_NO_THROW(second.CountMember());
 }
 
 }  // namespace
