@@ -88,7 +88,8 @@ private:
             }
             const char* name = internet_address_get_name(address);
             const char* addr = internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(address));
-            std::string line = name != nullptr && *name != '\0' ? std::string(name) + " <" : std::string("<");
+            std::string line =
+                name != nullptr && *name != '\0' ? std::string(name) + " <" : std::string("<");
             line += addr != nullptr ? addr : "";
             line += ">";
             Line(line.c_str());
