@@ -9,6 +9,7 @@ cd "$(dirname "$0")/.."
 read -r -d '' ARROWS <<'TABLE' || true
 base
 extract              base
+document/readers     base
 run                  extract base
 workbook/numfmt      base
 workbook/sheet       workbook/numfmt base
@@ -21,11 +22,12 @@ merge                base
 settings             base
 ui                   *
 cli                  run workbook merge settings extract base
-fuzz                 tests/support workbook merge settings extract run base
+fuzz                 tests/support document/readers workbook merge settings extract run base
 bench                *
 tests/support        workbook merge settings run extract base
 tests/base           tests/support base
 tests/extract        tests/support extract base
+tests/document/readers tests/support document/readers base
 tests/run            tests/support run extract base
 tests/workbook       tests/support workbook run extract base
 tests/merge          tests/support merge base

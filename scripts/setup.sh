@@ -8,10 +8,13 @@ PACKAGES=(
   g++ cmake ninja-build pkg-config git
   # engine
   libicu-dev libzip-dev libisal-dev libexpat1-dev libgsf-1-dev libssl-dev
+  libpoppler-cpp-dev libgmime-3.0-dev libarchive-dev
   # windows
   qt6-base-dev qt6-translations-l10n fonts-wqy-microhei
   # tests, and the formatting and shell script checks before them
-  clang-format shellcheck googletest libgtest-dev libxlsxwriter-dev xvfb xauth trayer locales python3-xlib parallel
+  clang-format shellcheck googletest libgtest-dev libxlsxwriter-dev qpdf xvfb xauth trayer locales python3-xlib parallel
+  # the benchmark against the command-line tools people use instead
+  poppler-utils ripgrep
   # pictures, screenshots and the Debian package
   imagemagick qrencode zbar-tools dpkg-dev lintian appstream
 )
