@@ -17,6 +17,10 @@ void ConsoleView::MarkFileFailed(std::int32_t index, const std::string& reason) 
     ShowMessage(memo_.at(static_cast<std::size_t>(index)) + ": " + reason);
 }
 
+void ConsoleView::NoteFile(std::int32_t index, const std::string& note) {
+    MarkFileFailed(index, note);
+}
+
 void ConsoleView::ShowMessage(const std::string& text) {
     FinishProgress();
     std::fprintf(stderr, "lanxi: %s\n", PrintableText(text).c_str());

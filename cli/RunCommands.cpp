@@ -12,6 +12,7 @@
 #include "ConsoleView.h"
 #include "PrintableText.h"
 #include "base/DirectoryExists.h"
+#include "document/DocumentSteps.h"
 #include "run/RunFileList.h"
 #include "run/StatusTexts.h"
 #include "workbook/ExtractWorkbook.h"
@@ -35,6 +36,7 @@ int FilesCommand(int argc, char** argv, ScanMode mode) {
         return status;
     }
     if (int status = ApplyEncoding(encoding, mode, options); status >= 0) return status;
+    if (options.documents) return UsageError("--documents 只用于 scan");
     options.printWithoutOut = true;
     // Without a file, the text comes from standard input, as for any filter.
     if (options.operands.empty()) {
@@ -57,6 +59,10 @@ int ParseRunOptions(int argc, char** argv, int first, RunOptions& options,
         }
         if (arg == "--") {
             optionsEnded = true;
+            continue;
+        }
+        if (arg == "--documents") {
+            options.documents = true;
             continue;
         }
         std::string_view name = arg;
@@ -167,7 +173,7 @@ RunSteps StepsFor(const RunOptions& options) {
             workbook::ExtractWorkbookAs(workbook::SheetTextForm::Utf8, state, view);
         };
     }
-    return steps;
+    return document::WithDocuments(std::move(steps), options.documents);
 }
 
 int EmailCommand(int argc, char** argv) {

@@ -15,7 +15,7 @@ namespace {
 // What a step told its view, in order; consecutive texts for one panel are
 // kept as the last (a step sets panel 5 once per item found).
 struct HeldCall {
-    enum class Kind { Panel, Message } kind;
+    enum class Kind { Panel, Message, Note } kind;
     Panel panel = Panel::Message;
     std::string text;
 };
@@ -39,6 +39,10 @@ public:
     }
     void ShowMessage(const std::string& text) override {
         calls.push_back({HeldCall::Kind::Message, Panel::Message, text});
+    }
+    // A step notes its own file, whose index the run knows when it replays.
+    void NoteFile(std::int32_t, const std::string& note) override {
+        calls.push_back({HeldCall::Kind::Note, Panel::Message, note});
     }
 
     // Steps call none of these; the run itself does, on the real view.
@@ -188,6 +192,8 @@ void RunFilesInParallel(const std::vector<std::string>& files, WorkState& state,
             for (const HeldCall& call : outcome.calls) {
                 if (call.kind == HeldCall::Kind::Panel) {
                     view.SetPanel(call.panel, call.text);
+                } else if (call.kind == HeldCall::Kind::Note) {
+                    view.NoteFile(index, call.text);
                 } else {
                     view.ShowMessage(call.text);
                 }

@@ -32,6 +32,9 @@ public:
     // The run's file `index` (0-based) failed for `reason`; the window puts
     // FailureMark(reason) at the end of its memo line.
     virtual void MarkFileFailed(std::int32_t index, const std::string& reason) = 0;
+    // A note on the run's file `index` that did not fail: why its result may
+    // be empty. The window puts NoteMark(note) at the end of its memo line.
+    virtual void NoteFile(std::int32_t index, const std::string& note) = 0;
     virtual void SetPanel(Panel panel, const std::string& text) = 0;
     virtual void SetProgressMaximum(std::int32_t maximum) = 0;
     virtual void SetProgressPosition(std::int32_t position) = 0;

@@ -18,6 +18,11 @@ inline constexpr const char* kSearchingDirectory = "当前搜索目录: ";
 inline constexpr const char* kFoundDirectory = "找到下级目录: ";
 inline constexpr const char* kFoundFile = "找到文件: ";
 
+// What a noted file's memo line gets appended (a file that did not fail).
+inline std::string NoteMark(const std::string& note) {
+    return "  [" + note + "]";
+}
+
 // What a failed file's memo line gets appended.
 inline std::string FailureMark(const std::string& reason) {
     return "  [失败：" + reason + "]";

@@ -17,10 +17,12 @@ workbook/xls         workbook/crypto workbook/sheet workbook/numfmt base
 workbook/crypto      workbook/sheet base
 workbook/automation  workbook/sheet base
 workbook             workbook/automation workbook/crypto workbook/sheet workbook/xlsx workbook/xls workbook/numfmt run extract base
+document/readers     base
+document             document/readers workbook run extract base
 merge                base
 settings             base
 ui                   *
-cli                  run workbook merge settings extract base
+cli                  document run workbook merge settings extract base
 fuzz                 tests/support workbook merge settings extract run base
 bench                *
 tests/support        workbook merge settings run extract base

@@ -508,12 +508,20 @@ void TForm1::FlushPending() {
 }
 
 void TForm1::MarkFileFailed(std::int32_t index, const std::string& reason) {
+    AppendToMemoLine(index, texts::FailureMark(reason));
+}
+
+void TForm1::NoteFile(std::int32_t index, const std::string& note) {
+    AppendToMemoLine(index, texts::NoteMark(note));
+}
+
+void TForm1::AppendToMemoLine(std::int32_t index, const std::string& text) {
     FlushPending();
     const QTextBlock block = Memo1->document()->findBlockByNumber(index);
     if (!block.isValid()) return;
     QTextCursor cursor(block);
     cursor.movePosition(QTextCursor::EndOfBlock);
-    cursor.insertText(DisplayText(texts::FailureMark(reason)));
+    cursor.insertText(DisplayText(text));
 }
 
 void TForm1::SetPanel(Panel panel, const std::string& text) {

@@ -81,6 +81,7 @@ public:
     void ClearMemos() override;
     void AppendMemoLine(const std::string& path) override;
     void MarkFileFailed(std::int32_t index, const std::string& reason) override;
+    void NoteFile(std::int32_t index, const std::string& note) override;
     void SetPanel(Panel panel, const std::string& text) override;
     void SetProgressMaximum(std::int32_t maximum) override;
     void SetProgressPosition(std::int32_t position) override;
@@ -148,6 +149,8 @@ private:
     void BeginWork();
     void EndWork();
     void FlushPending();
+    // Puts `text` at the end of the memo line of the run's file `index`.
+    void AppendToMemoLine(std::int32_t index, const std::string& text);
 
     WorkState state_;
     RunSteps steps_{.excel = workbook::ExtractWorkbook};

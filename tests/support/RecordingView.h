@@ -25,6 +25,9 @@ public:
     void MarkFileFailed(std::int32_t index, const std::string& reason) override {
         Record("mark " + std::to_string(index) + texts::FailureMark(reason));
     }
+    void NoteFile(std::int32_t index, const std::string& note) override {
+        Record("note " + std::to_string(index) + texts::NoteMark(note));
+    }
     void SetPanel(Panel panel, const std::string& text) override {
         Record("panel" + std::to_string(static_cast<int>(panel)) + " " + text);
     }
