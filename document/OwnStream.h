@@ -6,7 +6,8 @@
 
 namespace lanxi::document {
 
-// Throws DocumentError when the descriptor cannot be duplicated.
+// The stream starts at the file's first byte; it shares its offset with
+// `fd`. Throws DocumentError when the descriptor cannot be duplicated.
 std::FILE* OwnStream(int fd);
 
 }  // namespace lanxi::document

@@ -78,6 +78,9 @@ void TextSpool::Extract(MakeExtractor makeExtractor) {
         return;
     }
     WriteOut();
+    if (::lseek(file_.get(), 0, SEEK_SET) < 0) {
+        throw DocumentError("暂存文档文字失败：" + DescribeErrno(errno));
+    }
     TextReader reader(file_.get(), TextReader::WholeFile{size_});
     auto extractor = makeExtractor([&reader](std::uint64_t offset, char* out, std::size_t n) {
         reader.ReadAt(offset, out, n);

@@ -55,7 +55,9 @@ std::size_t ReadHead(int fd, unsigned char* head, std::size_t capacity) {
 std::FILE* StreamOver(int input) {
     const int fd = ::fcntl(input, F_DUPFD_CLOEXEC, 0);
     if (fd < 0) throw WorkbookError(std::string(kOpenFailed) + "：" + DescribeErrno(errno));
-    std::FILE* file = ::fdopen(fd, "rb");
+    // libgsf reads from the stream's offset, which the descriptor shares
+    // with whoever read the file before.
+    std::FILE* file = ::lseek(fd, 0, SEEK_SET) == 0 ? ::fdopen(fd, "rb") : nullptr;
     if (file == nullptr) {
         const int err = errno;
         ::close(fd);
