@@ -28,7 +28,7 @@ struct RunSteps {
     FileStep mobile = ExtractMobileFile;
     // Email and mobile mode: the files a directory walk selects beyond those
     // SelectsFile names (empty: none).
-    std::function<bool(std::string_view path)> alsoSelects;
+    std::function<bool(std::string_view path)> alsoSelects = nullptr;
     // How many files a run without pauses may work on at once: the steps
     // must then be safe to call from several threads.
     int parallelFiles = 1;
