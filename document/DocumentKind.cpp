@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
@@ -101,10 +102,27 @@ bool IsMailFieldName(std::string_view name) {
     return false;
 }
 
-// An mbox begins with its first message's "From " line; a message with a
-// block of header fields, at least two, one of them a field every mail has.
+// The "From " line that begins each message of an mbox: "From", the
+// sender, and the time the message came ("Mon Jan  1 09:30:00 2024"),
+// followed by the message's first header field. A text that merely begins
+// with the word is no mailbox.
+bool IsMboxStart(std::string_view head) {
+    if (!StartsWith(head, "From ")) return false;
+    const std::size_t end = head.find('\n');
+    if (end == std::string_view::npos) return false;
+    const std::string_view line = head.substr(0, end);
+    const std::size_t sender = line.find_first_not_of(' ', 5);
+    if (sender == std::string_view::npos || line.find(' ', sender) == std::string_view::npos ||
+        std::count(line.begin(), line.end(), ':') < 2) {
+        return false;
+    }
+    return FieldName(head.substr(end + 1, head.find('\n', end + 1) - end - 1)).has_value();
+}
+
+// An mbox (IsMboxStart), or a message: a block of header fields, at least
+// two, one of them a field every mail has.
 bool IsMail(std::string_view head) {
-    if (StartsWith(head, "From ")) return true;
+    if (IsMboxStart(head)) return true;
     int fields = 0;
     bool known = false;
     while (!head.empty()) {

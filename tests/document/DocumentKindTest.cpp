@@ -32,6 +32,7 @@ TEST(DocumentKind, HeadsTellTheKind) {
         {"Return-Path: <a@example.com>\r\nReceived: from x\r\n\tby y\r\nSubject: hi\r\n\r\nbody",
          DocumentKind::Mail},
         {"From: a@example.com\nhello there\n", DocumentKind::Text},
+        {"From the desk of Zhang: call 13800138000 at 10:30\nThanks\n", DocumentKind::Text},
         {"Name: Zhang\nPhone: 13800138000\n\n", DocumentKind::Text},
         {"\x1F\x8B\x08\x00", DocumentKind::Archive},
         {"PK\x05\x06" + std::string(18, '\0'), DocumentKind::Archive},
