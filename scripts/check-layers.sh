@@ -23,13 +23,14 @@ merge                base
 settings             base
 ui                   *
 cli                  document run workbook merge settings extract base
-fuzz                 tests/support workbook merge settings extract run base
+fuzz                 tests/support document workbook merge settings extract run base
 bench                *
 tests/support        workbook merge settings run extract base
 tests/base           tests/support base
 tests/extract        tests/support extract base
 tests/run            tests/support run extract base
 tests/workbook       tests/support workbook run extract base
+tests/document       tests/support document workbook run extract base
 tests/merge          tests/support merge base
 tests/settings       tests/support settings base
 tests/cli            tests/support base
