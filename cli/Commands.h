@@ -32,10 +32,12 @@ struct RunOptions {
     std::vector<std::string> operands;  // files, or the directory of a scan
     // Excel mode: the sheet's text is written in UTF-8 instead of code page 936.
     bool sheetTextUtf8 = false;
+    // A walk in email or mobile mode also selects documents (--documents).
+    bool documents = false;
 };
 
 // Parses argv[first..] as "--out DIR", "--interval MS", "-j N" (also "-jN",
-// "--jobs N") and operands; `extra` names the options beyond those (for
+// "--jobs N"), "--documents" and operands; `extra` names the options beyond those (for
 // example "--mode") and where each one's value lands. Returns an exit status
 // when parsing ends the program.
 struct ExtraOption {
@@ -64,7 +66,8 @@ int RunFilesCommand(const std::vector<std::string>& files, ScanMode mode, const 
                     const RunSteps& steps);
 
 // The file steps of every mode, the Excel one included, working on as many
-// files at once as the options say (one per core by default).
+// files at once as the options say (one per core by default); email and
+// mobile read documents as their text.
 RunSteps StepsFor(const RunOptions& options);
 
 int EmailCommand(int argc, char** argv);

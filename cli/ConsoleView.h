@@ -19,6 +19,7 @@ public:
     void ClearMemos() override { memo_.clear(); }
     void AppendMemoLine(const std::string& path) override { memo_.push_back(path); }
     void MarkFileFailed(std::int32_t index, const std::string& reason) override;
+    // On stderr as a failure is, but the exit status is not touched.
     void NoteFile(std::int32_t index, const std::string& note) override;
     void SetPanel(Panel panel, const std::string& text) override;
     void SetProgressMaximum(std::int32_t maximum) override { maximum_ = maximum; }

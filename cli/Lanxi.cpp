@@ -23,7 +23,7 @@ constexpr const char* kUsage =
     "      lanxi mobile [--out 目录] [--interval 毫秒] [-j 数目] [文件...]\n"
     "      lanxi excel  [--out 目录] [--interval 毫秒] [-j 数目] [--encoding gbk|utf-8] 文件...\n"
     "      lanxi scan   --mode email|mobile|excel [--out 目录] [--interval 毫秒] [-j 数目]\n"
-    "                   [--encoding gbk|utf-8] 目录\n"
+    "                   [--encoding gbk|utf-8] [--documents] 目录\n"
     "      lanxi merge  --output 文件 [--encoding utf-8|gbk] [--memory 大小] 输入文件...\n"
     "      lanxi --help | --version\n";
 
@@ -32,6 +32,8 @@ constexpr const char* kHelp =
     "\n"
     "  email    提取每个文件中的邮箱地址（小写，去重）\n"
     "  mobile   提取每个文件中的 11 位手机号码（13 至 19 开头，去重）\n"
+    "           文件按内容识别：文本（GBK、UTF-8、UTF-16）、Word/PowerPoint/Excel、\n"
+    "           OpenDocument、PDF、网页、邮件、压缩包都读取其中的文字\n"
     "  excel    把每个工作簿（.xlsx/.xlsm/.xls）第一个工作表的已用区域导出为文本\n"
     "  scan     遍历目录，按模式选出文件（路径含 .xls / .txt）后逐个处理\n"
     "  merge    合并多个文本文件，按区域设置排序并去掉重复行\n"
@@ -45,6 +47,7 @@ constexpr const char* kHelp =
     "  --interval 毫秒   每个文件处理完后的停顿（默认：0）\n"
     "  -j, --jobs 数目   停顿为 0 时同时处理的文件数（默认：处理器核数）；结果与逐个处理相同\n"
     "  --mode 模式       scan 的扫描模式：email、mobile 或 excel\n"
+    "  --documents       scan 在 email、mobile 模式下也选出文档（.docx .pdf .html .eml .zip 等）\n"
     "  --encoding 编码   excel 写出文本的编码：gbk（默认，与窗口程序相同）或 utf-8（无 BOM）；\n"
     "                    merge 把每一行转换为 utf-8 或 gbk 后写出（默认：输入的编码一致时\n"
     "                    各行保持原样，不一致时统一为 utf-8）\n"

@@ -13,6 +13,7 @@
 #include "PrintableText.h"
 #include "StandardOutput.h"
 #include "base/DirectoryExists.h"
+#include "document/DocumentSteps.h"
 #include "run/RunFileList.h"
 #include "run/SaveDirectory.h"
 #include "run/StatusTexts.h"
@@ -37,6 +38,7 @@ int FilesCommand(int argc, char** argv, ScanMode mode) {
         return status;
     }
     if (int status = ApplyEncoding(encoding, mode, options); status >= 0) return status;
+    if (options.documents) return UsageError("--documents 只用于 scan");
     options.printWithoutOut = true;
     // Without a file, the text comes from standard input, as for any filter.
     if (options.operands.empty()) {
@@ -59,6 +61,10 @@ int ParseRunOptions(int argc, char** argv, int first, RunOptions& options,
         }
         if (arg == "--") {
             optionsEnded = true;
+            continue;
+        }
+        if (arg == "--documents") {
+            options.documents = true;
             continue;
         }
         std::string_view name = arg;
@@ -168,7 +174,7 @@ RunSteps StepsFor(const RunOptions& options) {
             workbook::ExtractWorkbookAs(workbook::SheetTextForm::Utf8, state, view);
         };
     }
-    return steps;
+    return document::WithDocuments(std::move(steps), options.documents);
 }
 
 int EmailCommand(int argc, char** argv) {

@@ -39,6 +39,9 @@ int ScanCommand(int argc, char** argv) {
     if (modeText.empty()) return UsageError("scan 需要 --mode email|mobile|excel");
     if (!ParseMode(modeText, mode)) return UsageError("未知模式：" + modeText);
     if (int status = ApplyEncoding(encoding, mode, options); status >= 0) return status;
+    if (options.documents && mode == ScanMode::Excel) {
+        return UsageError("--documents 只用于 email 或 mobile 模式");
+    }
     if (options.operands.size() != 1) return UsageError("scan 需要一个且只有一个目录");
     const std::string& directory = options.operands.front();
     // The window's dialog creates a directory that is missing; a command line

@@ -49,7 +49,11 @@ void DirectoryRun::DiskScan1DirFound(TDiskScan&, const std::string& directory) {
 
 void DirectoryRun::DiskScan1FileFound(TDiskScan&, const std::string& fileName) {
     view_.SetStatusLine(texts::kFoundFile + fileName);
-    if (SelectsFile(view_.CurrentMode(), fileName)) state_.foundFiles.push_back(fileName);
+    const ScanMode mode = view_.CurrentMode();
+    if (SelectsFile(mode, fileName) ||
+        (mode != ScanMode::Excel && steps_.alsoSelects && steps_.alsoSelects(fileName))) {
+        state_.foundFiles.push_back(fileName);
+    }
 }
 
 void DirectoryRun::DiskScan1ScanFinish(TDiskScan&) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <string_view>
 
 #include "RunView.h"
 #include "WorkState.h"
@@ -25,6 +26,9 @@ struct RunSteps {
     FileStep excel;
     FileStep email = ExtractEmailFile;
     FileStep mobile = ExtractMobileFile;
+    // Email and mobile mode: the files a directory walk selects beyond those
+    // SelectsFile names (empty: none).
+    std::function<bool(std::string_view path)> alsoSelects = nullptr;
     // How many files a run without pauses may work on at once: the steps
     // must then be safe to call from several threads.
     int parallelFiles = 1;

@@ -18,11 +18,13 @@ workbook/xls         workbook/crypto workbook/sheet workbook/numfmt base
 workbook/crypto      workbook/sheet base
 workbook/automation  workbook/sheet base
 workbook             workbook/automation workbook/crypto workbook/sheet workbook/xlsx workbook/xls workbook/numfmt run extract base
+document/readers     base
+document             document/readers workbook run extract base
 merge                base
 settings             base
 ui                   *
-cli                  run workbook merge settings extract base
-fuzz                 tests/support document/readers workbook merge settings extract run base
+cli                  document run workbook merge settings extract base
+fuzz                 tests/support document document/readers workbook merge settings extract run base
 bench                *
 tests/support        workbook merge settings run extract base
 tests/base           tests/support base
@@ -30,6 +32,7 @@ tests/extract        tests/support extract base
 tests/document/readers tests/support document/readers base
 tests/run            tests/support run extract base
 tests/workbook       tests/support workbook run extract base
+tests/document       tests/support document workbook run extract base
 tests/merge          tests/support merge base
 tests/settings       tests/support settings base
 tests/cli            tests/support base

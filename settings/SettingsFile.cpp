@@ -16,6 +16,7 @@ constexpr std::string_view kSection = "config";
 constexpr std::string_view kSaveDirectoryKey = "savedir";
 constexpr std::string_view kDelayKey = "delay";
 constexpr std::string_view kModeKey = "info";
+constexpr std::string_view kDocumentsKey = "docs";
 constexpr std::int32_t kDefaultDelay = 1000;
 
 struct ModeName {
@@ -94,11 +95,12 @@ SettingsValues LoadSettings(const std::string& settingsPath) {
     for (const ModeName& entry : kModeNames) {
         if (mode == entry.name) values.mode = entry.mode;
     }
+    values.documents = file.ReadText(kSection, kDocumentsKey, "0") == "1";
     return values;
 }
 
 void StoreSettings(const std::string& settingsPath, std::string_view saveDirectory,
-                   std::int32_t delay, ScanMode mode) {
+                   std::int32_t delay, ScanMode mode, std::optional<bool> documents) {
     CreateParentDirectories(settingsPath);
     IniFile file(settingsPath);
     file.WriteText(kSection, kSaveDirectoryKey,
@@ -107,6 +109,7 @@ void StoreSettings(const std::string& settingsPath, std::string_view saveDirecto
     for (const ModeName& entry : kModeNames) {
         if (entry.mode == mode) file.WriteText(kSection, kModeKey, entry.name);
     }
+    if (documents) file.WriteText(kSection, kDocumentsKey, *documents ? "1" : "0");
 }
 
 }  // namespace lanxi

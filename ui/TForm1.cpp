@@ -27,6 +27,7 @@
 #include "base/AtomicFile.h"
 #include "base/WholeNumber.h"
 #include "base/WorkControl.h"
+#include "document/DocumentSteps.h"
 #include "merge/MergeFiles.h"
 #include "merge/MergeStatusTexts.h"
 #include "run/DirectoryRun.h"
@@ -44,9 +45,12 @@
 namespace lanxi::ui {
 namespace {
 
-constexpr int kClientWidth = 760;
+// The settings row: the mode buttons, the documents box, the interval and
+// the save folder, left to right.
+constexpr int kDocumentsBoxWidth = 64;
+constexpr int kClientWidth = 760 + kDocumentsBoxWidth;
 constexpr int kClientHeight = 533;
-// Narrower, the settings row would lose the save-folder box (at 632, kept at
+// Narrower, the settings row would lose the save-folder box (at 696, kept at
 // least this wide); lower, the memo would vanish between the bars.
 constexpr int kEdit2MinWidth = 64;
 constexpr int kMinClientWidth = kClientWidth - 121 + kEdit2MinWidth;
@@ -83,6 +87,13 @@ constexpr int kButtonCount = static_cast<int>(std::size(kButtons));
 
 const char* const kExcelFilter = "Excel文件[*.xls;*.xlsx]|*.xlsx;*.xls|所有文件(*.*)|*.*";
 const char* const kTextFilter = "文本文件(*.txt)|*.txt|所有文件(*.*)|*.*";
+// E-mail and mobile mode read documents as well.
+const char* const kTextAndDocumentFilter =
+    "文本文件(*.txt)|*.txt|"
+    "文档[*.docx;*.pptx;*.xlsx;*.xls;*.odt;*.pdf;*.html;*.eml;*.zip…]|"
+    "*.docx;*.docm;*.pptx;*.xlsx;*.xlsm;*.xls;*.odt;*.ods;*.odp;*.pdf;*.htm;*.html;*.xhtml;"
+    "*.eml;*.mbox;*.zip;*.tar;*.tgz;*.gz|"
+    "所有文件(*.*)|*.*";
 
 void SetHintColour() {
     QPalette palette = QToolTip::palette();
@@ -105,6 +116,11 @@ TForm1::TForm1(QWidget* parent)
     openDialog8_.SetFilters(QString::fromUtf8(kTextFilter));
     saveDialog8_.SetFilters(QString::fromUtf8(kTextFilter));
     BuildLayout();
+    // The box is read for every file a walk reports, as the mode is.
+    steps_ = document::WithDocuments(std::move(steps_), false);
+    steps_.alsoSelects = [this](std::string_view path) {
+        return CheckBox1->isChecked() && document::IsDocumentName(path);
+    };
     FormCreate();
 }
 
@@ -171,19 +187,25 @@ void TForm1::BuildLayout() {
     RadioButton2->setGeometry(184, 8, 73, 17);
     RadioButton3 = new QRadioButton(QStringLiteral("手机号码"), panel2_);
     RadioButton3->setGeometry(264, 8, 73, 17);
+    CheckBox1 = new QCheckBox(QStringLiteral("含文档"), panel2_);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    CheckBox1->setToolTip(QStringLiteral(
+        "搜索目录时，邮箱地址和手机号码模式也选出 Word、PDF、网页、邮件、压缩包等文档"));
+    CheckBox1->setGeometry(340, 8, kDocumentsBoxWidth - 4, 17);
+    constexpr int shift = kDocumentsBoxWidth;
     auto* label4 = new QLabel(QStringLiteral("扫描间隔时间[毫秒]："), panel2_);
-    label4->move(344, 10);
+    label4->move(344 + shift, 10);
     SpinEdit1 = new TSpinEdit(panel2_);
     SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
-    SpinEdit1->setGeometry(468, 6, 69, 21);
+    SpinEdit1->setGeometry(468 + shift, 6, 69, 21);
     SpinEdit1->SetRange(kMinScanInterval, kMaxScanInterval);
     SpinEdit1->SetValue(1000);
     auto* label3 = new QLabel(QStringLiteral("存盘文件目录："), panel2_);
-    label3->move(544, 10);
+    label3->move(544 + shift, 10);
     Edit2 = new QLineEdit(panel2_);
     Edit2->setObjectName(QStringLiteral("Edit2"));
     Edit2->setReadOnly(true);
-    Edit2->setGeometry(632, 6, 121, 20);
+    Edit2->setGeometry(632 + shift, 6, 121, 20);
     inner->addWidget(panel2_);
 
     Memo1 = new QPlainTextEdit(panel1);
@@ -227,7 +249,8 @@ void TForm1::BuildLayout() {
 
     setTabOrder(RadioButton1, RadioButton2);
     setTabOrder(RadioButton2, RadioButton3);
-    setTabOrder(RadioButton3, SpinEdit1->Editor());
+    setTabOrder(RadioButton3, CheckBox1);
+    setTabOrder(CheckBox1, SpinEdit1->Editor());
     setTabOrder(SpinEdit1->Editor(), Edit2);
     setTabOrder(Edit2, Memo1);
 
@@ -345,8 +368,8 @@ void TForm1::SetSaveDirectory(const std::string& directory) {
 void TForm1::N2Click() {
     if (IsWorking()) return;
     if (!SaveDirectoryReady()) return;
-    openDialog1_.SetFilters(
-        QString::fromUtf8(CurrentMode() == ScanMode::Excel ? kExcelFilter : kTextFilter));
+    openDialog1_.SetFilters(QString::fromUtf8(
+        CurrentMode() == ScanMode::Excel ? kExcelFilter : kTextAndDocumentFilter));
     const QStringList chosen = Dialogs::Files([this] { return openDialog1_.Show(this); });
     if (chosen.isEmpty()) return;
     std::vector<std::string> files;
@@ -750,6 +773,7 @@ void TForm1::LoadSettings() {
         SettingsFileName(PathBytes(QCoreApplication::applicationFilePath()));
     const SettingsValues values = lanxi::LoadSettings(settingsPath_);
     SetSaveDirectory(values.saveDirectory);
+    CheckBox1->setChecked(values.documents);
     SpinEdit1->SetValue(values.delay);
     if (values.mode) {
         switch (*values.mode) {
@@ -770,7 +794,7 @@ void TForm1::StoreSettings() {
     try {
         lanxi::StoreSettings(settingsPath_, saveDirectory_,
                              IniWholeNumber(SpinEdit1->Text().toStdString(), SpinEdit1->MinValue()),
-                             CurrentMode());
+                             CurrentMode(), CheckBox1->isChecked());
     } catch (const std::exception& error) {
         Dialogs::Error(this, QString::fromUtf8(error.what()) + u'.');
     }

@@ -11,6 +11,7 @@
 // window.
 #pragma once
 
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -124,6 +125,8 @@ public:
     QRadioButton* RadioButton1;
     QRadioButton* RadioButton2;
     QRadioButton* RadioButton3;
+    // "含文档": a directory walk in e-mail or mobile mode also selects documents.
+    QCheckBox* CheckBox1;
     TSpinEdit* SpinEdit1;
     QLineEdit* Edit2;
     QPlainTextEdit* Memo1;

@@ -52,10 +52,12 @@ std::size_t ReadHead(int fd, unsigned char* head, std::size_t capacity) {
 
 // A stream of its own over the opened file, for libzip or libgsf to own and
 // close: they read the very file that was checked, never the path again.
-std::FILE* StreamOver(const InputFile& input) {
-    const int fd = ::fcntl(input.fd(), F_DUPFD_CLOEXEC, 0);
+std::FILE* StreamOver(int input) {
+    const int fd = ::fcntl(input, F_DUPFD_CLOEXEC, 0);
     if (fd < 0) throw WorkbookError(std::string(kOpenFailed) + "：" + DescribeErrno(errno));
-    std::FILE* file = ::fdopen(fd, "rb");
+    // libgsf reads from the stream's offset, which the descriptor shares
+    // with whoever read the file before.
+    std::FILE* file = ::lseek(fd, 0, SEEK_SET) == 0 ? ::fdopen(fd, "rb") : nullptr;
     if (file == nullptr) {
         const int err = errno;
         ::close(fd);
@@ -80,21 +82,15 @@ std::unique_ptr<WorkbookFile> OpenCompoundWorkbook(const CompoundFile& file) {
 
 namespace {
 
-std::unique_ptr<WorkbookFile> Open(const std::string& path) {
-    std::optional<InputFile> input;
-    try {
-        input.emplace(path);
-    } catch (const IoError& error) {
-        throw WorkbookError(error.what());
-    }
+std::unique_ptr<WorkbookFile> Open(int fd, const std::string& path) {
     unsigned char head[8] = {};
-    const std::size_t size = ReadHead(input->fd(), head, sizeof head);
+    const std::size_t size = ReadHead(fd, head, sizeof head);
     if (size == 0) throw WorkbookError("文件为空，不是 Excel 工作簿");
     if (StartsWith(head, size, kZipMagic) || StartsWith(head, size, kEmptyZipMagic)) {
-        return std::make_unique<XlsxWorkbook>(ZipPackage::FromFile(StreamOver(*input)));
+        return std::make_unique<XlsxWorkbook>(ZipPackage::FromFile(StreamOver(fd)));
     }
     if (StartsWith(head, size, kCompoundFileMagic)) {
-        return OpenCompoundWorkbook(CompoundFile::FromFile(StreamOver(*input), path));
+        return OpenCompoundWorkbook(CompoundFile::FromFile(StreamOver(fd), path));
     }
     if (IsOldBiff(head, size)) {
         throw WorkbookError("不支持 Excel 4.0 及更早版本的工作簿，请另存为 .xlsx");
@@ -105,8 +101,18 @@ std::unique_ptr<WorkbookFile> Open(const std::string& path) {
 }  // namespace
 
 std::unique_ptr<WorkbookFile> OpenWorkbookFile(const std::string& path) {
+    std::optional<InputFile> input;
     try {
-        return Open(path);
+        input.emplace(path);
+    } catch (const IoError& error) {
+        throw WorkbookError(error.what());
+    }
+    return OpenWorkbookDescriptor(input->fd(), path);
+}
+
+std::unique_ptr<WorkbookFile> OpenWorkbookDescriptor(int fd, const std::string& name) {
+    try {
+        return Open(fd, name);
     } catch (const std::bad_alloc&) {
         throw WorkbookError(kOutOfMemory);
     }

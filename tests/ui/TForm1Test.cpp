@@ -638,13 +638,16 @@ private slots:
             form.SetSaveDirectory("/srv/out/");
             form.SpinEdit1->SetText("5");  // typed, never committed: stored as typed
             form.RadioButton3->setChecked(true);
+            QVERIFY(!form.CheckBox1->isChecked());
+            form.CheckBox1->setChecked(true);
         }
         QCOMPARE(ReadFile(SettingsFile()),
-                 std::string("[config]\r\nsavedir=/srv/out/\r\ndelay=5\r\ninfo=mob\r\n"));
+                 std::string("[config]\r\nsavedir=/srv/out/\r\ndelay=5\r\ninfo=mob\r\ndocs=1\r\n"));
         TForm1 again;
         QCOMPARE(again.SaveDirectory(), std::string("/srv/out/"));
         QCOMPARE(again.SpinEdit1->Text(), QStringLiteral("10"));
         QVERIFY(again.RadioButton3->isChecked());
+        QVERIFY(again.CheckBox1->isChecked());
     }
 
     void settingsAreReadByTheProgramsRules_data() {

@@ -36,5 +36,8 @@ private:
 // once with its reason. Throws WorkbookError. Defined above the format
 // readers (workbook/OpenWorkbookFile.cpp), which this room does not see.
 std::unique_ptr<WorkbookFile> OpenWorkbookFile(const std::string& path);
+// The same for a regular file already open at `fd` (not closed; the
+// workbook reads through a descriptor of its own); `name` is for reasons.
+std::unique_ptr<WorkbookFile> OpenWorkbookDescriptor(int fd, const std::string& name);
 
 }  // namespace lanxi::workbook

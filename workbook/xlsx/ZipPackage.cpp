@@ -112,6 +112,16 @@ bool ZipPackage::Has(const std::string& part) const {
     return zip_name_locate(archive_, part.c_str(), ZIP_FL_NOCASE) >= 0;
 }
 
+std::vector<std::string> ZipPackage::PartNames() const {
+    const zip_int64_t count = zip_get_num_entries(archive_, 0);
+    std::vector<std::string> names;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char* name = zip_get_name(archive_, static_cast<zip_uint64_t>(i), 0);
+        if (name != nullptr) names.emplace_back(name);
+    }
+    return names;
+}
+
 std::uint64_t ZipPackage::ClaimedSize(const std::string& part) const {
     zip_stat_t stat;
     zip_stat_init(&stat);

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct zip;
 struct zip_source;
@@ -45,6 +46,8 @@ public:
     ~ZipPackage();
 
     bool Has(const std::string& part) const;
+    // The names of the package's entries, as written, in the archive's order.
+    std::vector<std::string> PartNames() const;
     // The inflated size the archive claims for the part (0 when unknown): a
     // hint, never trusted as a bound.
     std::uint64_t ClaimedSize(const std::string& part) const;
