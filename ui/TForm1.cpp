@@ -118,8 +118,9 @@ TForm1::TForm1(QWidget* parent)
     BuildLayout();
     // The box is read for every file a walk reports, as the mode is.
     steps_ = document::WithDocuments(std::move(steps_), false);
+    // Asked on the work thread, for every file a walk meets.
     steps_.alsoSelects = [this](std::string_view path) {
-        return CheckBox1->isChecked() && document::IsDocumentName(path);
+        return includeDocuments_.load(std::memory_order_relaxed) && document::IsDocumentName(path);
     };
     FormCreate();
 }
@@ -192,6 +193,8 @@ void TForm1::BuildLayout() {
     CheckBox1->setToolTip(QStringLiteral(
         "搜索目录时，邮箱地址和手机号码模式也选出 Word、PDF、网页、邮件、压缩包等文档"));
     CheckBox1->setGeometry(340, 8, kDocumentsBoxWidth - 4, 17);
+    connect(CheckBox1, &QCheckBox::toggled, this,
+            [this](bool checked) { includeDocuments_.store(checked, std::memory_order_relaxed); });
     constexpr int shift = kDocumentsBoxWidth;
     auto* label4 = new QLabel(QStringLiteral("扫描间隔时间[毫秒]："), panel2_);
     label4->move(344 + shift, 10);

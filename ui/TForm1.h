@@ -23,6 +23,7 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QWidget>
+#include <atomic>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -205,6 +206,7 @@ private:
     WorkThread work_;
     QTimer progressTimer_;
     bool merging_ = false;
+    std::atomic<bool> includeDocuments_{false};  // CheckBox1, for the work thread
     bool progressShown_ = false;
     QAction* stopAction_ = nullptr;
     QAction* openFolderAction_ = nullptr;

@@ -40,18 +40,21 @@ private slots:
 
         Dialogs::NextDirectory(tree.path());
         form.SpeedButton3Click();
-        QCOMPARE(form.Memo1->toPlainText(), QString::fromStdString(tree / "a.txt"));
+        form.WaitUntilIdle();
+        QCOMPARE(form.Memo1->toPlainText(),
+                 QString::fromStdString(tree / "a.txt") + QStringLiteral("  [1 项]"));
 
         form.CheckBox1->setChecked(true);
         Dialogs::NextDirectory(tree.path());
         form.SpeedButton3Click();
+        form.WaitUntilIdle();
         QStringList lines = form.Memo1->toPlainText().split('\n');
         std::sort(lines.begin(), lines.end());
         QCOMPARE(lines.size(), 4);
-        QCOMPARE(lines[0], QString::fromStdString(tree / "a.txt"));
-        QCOMPARE(lines[1], QString::fromStdString(tree / "b.docx"));
+        QCOMPARE(lines[0], QString::fromStdString(tree / "a.txt") + QStringLiteral("  [1 项]"));
+        QCOMPARE(lines[1], QString::fromStdString(tree / "b.docx") + QStringLiteral("  [1 项]"));
         QCOMPARE(lines[2], QString::fromStdString(tree / "c.zip") +
-                               QStringLiteral("  [不是文本文件或可识别的文档]"));
+                               QStringLiteral("  [不是文本文件或可识别的文档]  [0 项]"));
         QVERIFY2(lines[3].startsWith(QString::fromStdString(tree / "d.docx") +
                                      QStringLiteral("  [失败：")),
                  qPrintable(lines[3]));
@@ -59,7 +62,7 @@ private slots:
         QVERIFY(Exists(out / "c.txt"));  // a note, not a failure: its result is written
         QVERIFY(!Exists(out / "d.txt"));
         QCOMPARE(form.StatusBar1->PanelText(6),
-                 QStringLiteral("文件搜索提取保存完毕！（1 个文件失败）"));
+                 QStringLiteral("文件搜索提取保存完毕！共 2 项（1 个文件失败）"));
     }
 };
 

@@ -8,7 +8,8 @@ import sys
 import tempfile
 import time
 
-from Xlib import X, display, protocol
+from Xlib import X, XK, display, protocol
+from Xlib.ext import xtest
 
 TITLE = "『澜析』V1.0"
 
@@ -49,6 +50,16 @@ def ask_to_close(d, w):
     d.flush()
 
 
+def press_return(d, w):
+    """Return on window w, as a person answering with the default button."""
+    w.set_input_focus(X.RevertToParent, X.CurrentTime)
+    d.sync()
+    code = d.keysym_to_keycode(XK.string_to_keysym("Return"))
+    xtest.fake_input(d, X.KeyPress, code)
+    xtest.fake_input(d, X.KeyRelease, code)
+    d.flush()
+
+
 def main():
     program = sys.argv[1]
     config = tempfile.mkdtemp()
@@ -66,7 +77,17 @@ def main():
         if box is None:
             print("smoke: the exit question did not appear", file=sys.stderr)
             return 1
-        ask_to_close(d, box)  # closing the question itself lets the program end
+        ask_to_close(d, box)  # closing the question itself answers no
+        time.sleep(2)
+        if gui.poll() is not None:
+            print("smoke: closing the exit question ended the program", file=sys.stderr)
+            return 1
+        ask_to_close(d, w)
+        box, _ = wait_for(d, lambda n: n == "确认", 30)
+        if box is None:
+            print("smoke: the exit question did not come again", file=sys.stderr)
+            return 1
+        press_return(d, box)  # yes, the default button
         status = gui.wait(timeout=30)
         if status != 0:
             print("smoke: lanxi-gui ended with status %d" % status, file=sys.stderr)
