@@ -51,13 +51,15 @@ def ask_to_close(d, w):
 
 
 def press_return(d, w):
-    """Return on window w, as a person answering with the default button."""
-    w.set_input_focus(X.RevertToParent, X.CurrentTime)
+    """Return on window w, as a person answering with the default button.
+    The box may not be mapped yet when it is found: a focus it cannot take
+    yet is ignored, and the caller tries again."""
+    w.set_input_focus(X.RevertToParent, X.CurrentTime, onerror=lambda *_: None)
     d.sync()
     code = d.keysym_to_keycode(XK.string_to_keysym("Return"))
     xtest.fake_input(d, X.KeyPress, code)
     xtest.fake_input(d, X.KeyRelease, code)
-    d.flush()
+    d.sync()
 
 
 def main():
@@ -87,7 +89,11 @@ def main():
         if box is None:
             print("smoke: the exit question did not come again", file=sys.stderr)
             return 1
-        press_return(d, box)  # yes, the default button
+        for _ in range(60):  # yes, the default button
+            press_return(d, box)
+            time.sleep(0.5)
+            if gui.poll() is not None:
+                break
         status = gui.wait(timeout=30)
         if status != 0:
             print("smoke: lanxi-gui ended with status %d" % status, file=sys.stderr)
