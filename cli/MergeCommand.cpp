@@ -37,7 +37,7 @@ int MergeCommand(int argc, char** argv) {
         status >= 0) {
         return status;
     }
-    if (!options.out.empty() || options.interval != "0" || !options.jobs.empty()) {
+    if (options.HasRunOnlyOptions()) {
         return UsageError("merge 只接受 --output、--encoding 和 --memory 选项");
     }
     if (output.empty()) return UsageError("merge 需要 --output 文件");

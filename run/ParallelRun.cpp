@@ -108,7 +108,7 @@ void RunFilesInParallel(const std::vector<std::string>& files, WorkState& state,
         try {
             WorkState own;
             own.runInputs = state.runInputs;
-            own.dashIsStandardInput = state.dashIsStandardInput;
+            own.inputOrigin = state.inputOrigin;
             DurableBatch collected;
             own.pendingResults = &collected;
             HeldStream printed;

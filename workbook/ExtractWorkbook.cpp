@@ -9,6 +9,7 @@
 #include "workbook/automation/AutomationRegistry.h"
 #include "workbook/automation/PrivateClipboard.h"
 #include "workbook/automation/SpreadsheetApplication.h"
+#include "workbook/sheet/WorkbookFile.h"
 
 namespace lanxi::workbook {
 namespace {
@@ -74,6 +75,7 @@ void ExtractWorkbook(WorkState& state, RunView& view) {
 
 void ExtractWorkbookAs(SheetTextForm form, WorkState& state, RunView& view) {
     const SheetTextFormScope textForm(form);
+    const InputOriginScope origin(state.inputOrigin);
     Variant application;  // SpreadsheetApp
     try {
         application = Variant(CreateObject(kSpreadsheetProgId));
