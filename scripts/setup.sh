@@ -4,14 +4,15 @@
 set -euo pipefail
 
 PACKAGES=(
-  # build
-  g++ cmake ninja-build pkg-config git
+  # build (scdoc: the manual pages)
+  g++ cmake ninja-build pkg-config git scdoc
   # engine
   libicu-dev libzip-dev libisal-dev libexpat1-dev libgsf-1-dev libssl-dev
   # windows
   qt6-base-dev qt6-translations-l10n fonts-wqy-microhei
   # tests, and the formatting and shell script checks before them
   clang-format shellcheck googletest libgtest-dev libxlsxwriter-dev xvfb xauth trayer locales python3-xlib parallel
+  man-db bash-completion
   # pictures, screenshots and the Debian package
   imagemagick qrencode zbar-tools dpkg-dev lintian appstream
 )
