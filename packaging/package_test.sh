@@ -36,7 +36,12 @@ for file in \
     usr/share/applications/com.example.lanxi.desktop \
     usr/share/metainfo/com.example.lanxi.metainfo.xml \
     usr/share/doc/lanxi/copyright \
-    usr/share/doc/lanxi/changelog.gz; do
+    usr/share/doc/lanxi/changelog.gz \
+    usr/share/man/man1/lanxi.1.gz \
+    usr/share/man/man1/lanxi-gui.1.gz \
+    usr/share/bash-completion/completions/lanxi \
+    usr/share/zsh/vendor-completions/_lanxi \
+    usr/share/fish/vendor_completions.d/lanxi.fish; do
     [ -f "$scratch/root/$file" ] || fail "$file is missing"
 done
 for size in 16 22 24 32 48 64 128 256; do
