@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <memory>
 
 #include "IoError.h"
@@ -37,10 +38,18 @@ InputFile SpoolToUnnamedFile(const InputFile& stream, const SpoolLimits& limits)
         const ssize_t got = ::read(stream.fd(), buffer.get() + held, kPiece - held);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) ThrowIoError("读取文件失败", errno);
-        held += static_cast<std::size_t>(got);
-        total += static_cast<std::uint64_t>(got);
+        std::size_t length = static_cast<std::size_t>(got);
+        const void* zero =
+            limits.endAtZeroByte ? std::memchr(buffer.get() + held, 0, length) : nullptr;
+        if (zero != nullptr) {
+            length =
+                static_cast<std::size_t>(static_cast<const char*>(zero) - (buffer.get() + held)) +
+                1;
+        }
+        held += length;
+        total += length;
         if (total > limits.maxBytes) throw IoError(limits.tooLarge);
-        const bool ended = got == 0;
+        const bool ended = got == 0 || zero != nullptr;
         if (!headChecked && (held >= kHead || ended)) {
             limits.checkHead(std::string_view(buffer.get(), held));
             headChecked = true;

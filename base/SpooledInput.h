@@ -19,6 +19,9 @@ struct SpoolLimits {
     // sooner) before anything is kept: may throw to refuse the stream at
     // once, so that what is plainly no workbook is not copied first.
     std::function<void(std::string_view head)> checkHead;
+    // Stops after the first zero byte, for a reader whose text ends there:
+    // /dev/zero then costs one read, not the disk.
+    bool endAtZeroByte = false;
 };
 
 // Reads `stream` to its end into an unnamed file in TemporaryFolder() and

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Commands.h"
+#include "SpooledOperands.h"
 #include "merge/MergeFiles.h"
 #include "merge/MergeMemory.h"
 #include "merge/MergeStatusTexts.h"
@@ -14,8 +15,8 @@
 namespace lanxi::cli {
 namespace {
 
-void PrintFailure(const MergeError& error) {
-    std::fprintf(stderr, "lanxi: %s: %s\n", error.file().c_str(), error.what());
+void PrintFailure(const MergeError& error, const SpooledOperands& spooled) {
+    std::fprintf(stderr, "lanxi: %s: %s\n", spooled.UserName(error.file()).c_str(), error.what());
 }
 
 std::optional<TextEncoding> EncodingNamed(std::string_view name) {
@@ -51,6 +52,11 @@ int MergeCommand(int argc, char** argv) {
         if (!mergeOptions.memory) return UsageError("--memory 需要一个大小，如 512M 或 2G");
     }
     if (options.operands.empty()) return UsageError("没有给出要合并的文件");
+    SpooledOperands spooled;
+    if (const std::string problem = spooled.Spool(options.operands); !problem.empty()) {
+        std::fprintf(stderr, "lanxi: %s\n", problem.c_str());
+        return kExitFailed;
+    }
     try {
         const std::int64_t lines = MergeFiles(options.operands, output, mergeOptions);
         std::printf("%s%lld\n", texts::kMergeDone, static_cast<long long>(lines));
@@ -61,7 +67,7 @@ int MergeCommand(int argc, char** argv) {
                         static_cast<long long>(*error.linesWritten()));
         }
         std::fflush(stdout);
-        PrintFailure(error);
+        PrintFailure(error, spooled);
         return kExitFailed;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "lanxi: %s\n", error.what());

@@ -137,6 +137,17 @@ TEST(StreamInput, ANamedPipeGivenByNameIsReadInFull) {
     EXPECT_EQ(zero.out, "");
 }
 
+TEST(StreamInput, MergeTakesStandardInputAndPipesAmongItsInputs) {
+    TempDir dir;
+    WriteFile(dir / "a.txt", "b\r\na\r\n");
+    WriteFile(dir / "stdin", "c\na\n");
+    const FedPipe pipe(dir / "pipe", "z\r\n");
+    const Outcome r = RunLanxi({"merge", "--output", "all.txt", "a.txt", "-", "pipe"}, dir.path(),
+                               Limited(dir / "stdin"));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadFile(dir / "all.txt"), "a\r\nb\r\nc\r\nz\r\n");
+}
+
 TEST(StreamInput, NamesComeFromAListOnStandardInputOrInAFile) {
     TempDir in, work;
     const std::vector<std::string> names = {"with space.txt", "two\nlines.txt", "名单.txt"};
