@@ -169,8 +169,8 @@ private:
 
 // Whether standard output and standard error are one terminal.
 bool OutputSharesTerminal() {
-    struct stat out {
-    }, err{};
+    struct stat out {};
+    struct stat err {};
     return ::isatty(STDOUT_FILENO) == 1 && ::isatty(STDERR_FILENO) == 1 &&
            ::fstat(STDOUT_FILENO, &out) == 0 && ::fstat(STDERR_FILENO, &err) == 0 &&
            out.st_rdev == err.st_rdev;
