@@ -2,7 +2,7 @@
 # Builds the Debian package of a build folder with CPack, unpacks it into a
 # scratch folder with dpkg-deb, checks that the files are in their places and
 # the dependencies are declared, and runs lintian, which must find no errors
-# (warnings are allowed). Skips (exit 77) when a Debian tool is missing.
+# and no warnings (informational tags are allowed: see README). Skips (exit 77) when a Debian tool is missing.
 # Usage: package_test.sh BUILD-DIR SCRATCH-DIR EXPECTED-PROGRAM...
 set -eu
 for tool in cpack dpkg-deb dpkg-shlibdeps lintian; do
@@ -71,7 +71,7 @@ esac
 
 lintian --tag-display-limit 0 "$deb" >"$scratch/lintian.log" 2>&1 || true
 cat "$scratch/lintian.log"
-if grep -q '^E:' "$scratch/lintian.log"; then
-    fail "lintian reports errors"
+if grep -q '^[EW]:' "$scratch/lintian.log"; then
+    fail "lintian reports errors or warnings"
 fi
 exit "$failed"
