@@ -110,10 +110,18 @@ void ReportingView::SetPanel(Panel panel, const std::string& text) {
 }
 
 std::string CheckReportPath(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) return {};
     if (WrittenInto(path)) return {};
-    return Failure(path, "报告文件已存在且不为空，为免覆盖其内容，请换一个名字或先删除它");
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+        return Failure(path, "报告文件已存在且不为空，为免覆盖其内容，请换一个名字或先删除它");
+    }
+    try {
+        // Checks the folder and the place now; nothing is made before a first write.
+        const AtomicFileWriter check(path, kReportWriteFailed);
+    } catch (const IoError& error) {
+        return Failure(path, error.what());
+    }
+    return {};
 }
 
 std::string WriteReport(const std::string& path, std::string_view lines) {

@@ -76,10 +76,20 @@ TEST(ConsoleOptions, ReportHasALinePerInputAndQuietDropsTheSummary) {
         RunLanxi({"mobile", "--report", in / "printed.tsv", in / "a.txt", "-j2"}, in.path());
     EXPECT_EQ(printed.status, 0) << printed.err;
     EXPECT_EQ(ReadFile(in / "printed.tsv"), in / "a.txt" + "\t-\t0\tok\n");
-    const Outcome refused =
-        RunLanxi({"email", "--report", in / "a.txt", "--out", out.path(), in / "a.txt"}, in.path());
-    EXPECT_EQ(refused.status, 2);
-    EXPECT_NE(refused.err.find("报告文件已存在"), std::string::npos) << refused.err;
+    // Nor is the run started when the report could not be written.
+    struct Refused {
+        std::string report;
+        std::string reason;
+    };
+    for (const Refused& c : {Refused{in / "a.txt", "报告文件已存在"},
+                             Refused{in / "nowhere/run.tsv", "文件或目录不存在"}}) {
+        TempDir untouched;
+        const Outcome r = RunLanxi(
+            {"email", "--report", c.report, "--out", untouched.path(), in / "a.txt"}, in.path());
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+        EXPECT_EQ(ListDir(untouched.path()), "");
+    }
     EXPECT_EQ(ReadFile(in / "a.txt"), "a@example.com b@example.com");
 }
 
