@@ -44,12 +44,38 @@ InputFile::InputFile(const std::string& path) {
     if (stat_.st_size > kLargeFile) ::posix_fadvise(fd_.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
 }
 
+InputFile InputFile::Open(const std::string& path, InputOrigin origin) {
+    if (origin == InputOrigin::Found) return InputFile(path);
+    if (path == "-") return StandardInput();
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !(S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode))) {
+        return InputFile(path);
+    }
+    InputFile input;
+    for (;;) {
+        input.fd_.Reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+        if (input.fd_ || errno != EINTR) break;
+    }
+    if (!input.fd_) ThrowIoError(kOpenFailed, errno);
+    if (::fstat(input.fd_.get(), &input.stat_) != 0) ThrowIoError(kOpenFailed, errno);
+    // Swapped for something else between the two looks: take it as found.
+    if (!S_ISFIFO(input.stat_.st_mode) && !S_ISCHR(input.stat_.st_mode)) return InputFile(path);
+    return input;
+}
+
 InputFile InputFile::StandardInput() {
     InputFile input;
     input.fd_.Reset(::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0));
     if (!input.fd_) ThrowIoError(kOpenFailed, errno);
     if (::fstat(input.fd_.get(), &input.stat_) != 0) ThrowIoError(kOpenFailed, errno);
     if (S_ISDIR(input.stat_.st_mode)) ThrowIoError(kOpenFailed, EISDIR);
+    return input;
+}
+
+InputFile InputFile::Adopt(UniqueFd fd) {
+    InputFile input;
+    input.fd_ = std::move(fd);
+    if (::fstat(input.fd_.get(), &input.stat_) != 0) ThrowIoError(kOpenFailed, errno);
     return input;
 }
 

@@ -34,12 +34,24 @@ struct RunOptions {
     bool sheetTextUtf8 = false;
     // A walk in email or mobile mode also selects documents (--documents).
     bool documents = false;
+    bool quiet = false;      // -q: no summary line
+    std::string report;      // --report FILE; empty: none
+    std::string filesFrom;   // --files-from FILE: names one a line
+    std::string files0From;  // --files0-from FILE: names ended by NUL
+
+    // Whether an option of a run over files was given (merge takes none).
+    bool HasRunOnlyOptions() const {
+        return !out.empty() || interval != "0" || !jobs.empty() || documents || quiet ||
+               !report.empty() || !filesFrom.empty() || !files0From.empty();
+    }
 };
 
 // Parses argv[first..] as "--out DIR", "--interval MS", "-j N" (also "-jN",
-// "--jobs N"), "--documents" and operands; `extra` names the options beyond those (for
-// example "--mode") and where each one's value lands. Returns an exit status
-// when parsing ends the program.
+// "--jobs N"), "--documents", "-q", "--report FILE", "--files-from FILE",
+// "--files0-from FILE" and operands; "-h"/"--help" prints the help of argv[1]
+// and ends; `extra` names the options beyond those (for example "--mode") and
+// where each one's value lands. Returns an exit status when parsing ends the
+// program.
 struct ExtraOption {
     const char* name;
     std::string* value;
@@ -54,14 +66,17 @@ int ApplyEncoding(const std::string& encoding, ScanMode mode, RunOptions& option
 class ConsoleView;
 
 // Checks the save directory, then calls `run` with a console view in `mode`,
-// prints the summary line; returns the exit status (1 when a file failed).
-// Without --out and with options.printWithoutOut, results are printed on
-// stdout instead, and the summary goes to stderr when that is a terminal.
-// The file name "-" reads standard input.
-int RunInConsole(ScanMode mode, const RunOptions& options,
-                 const std::function<RunSummary(WorkState&, ConsoleView&)>& run);
+// prints the summary line (none with -q), writes the --report; returns the
+// exit status (1 when a file failed, or the report). Without --out and with
+// options.printWithoutOut, results are printed on stdout instead, and the
+// summary goes to stderr when that is a terminal.
+// `run` is given the view to run with (the console view, or one that notes
+// the --report lines on its way there) and the console view itself.
+using ConsoleRun = std::function<RunSummary(WorkState&, RunView&, ConsoleView&)>;
+int RunInConsole(ScanMode mode, const RunOptions& options, const ConsoleRun& run);
 
-// RunInConsole over RunFileList(files).
+// RunInConsole over RunFileList(files), names the user gave: "-" reads
+// standard input, and a named pipe or device is read as a stream.
 int RunFilesCommand(const std::vector<std::string>& files, ScanMode mode, const RunOptions& options,
                     const RunSteps& steps);
 

@@ -9,6 +9,7 @@
 
 #include "Commands.h"
 #include "PrintableText.h"
+#include "SpooledOperands.h"
 #include "StandardOutput.h"
 #include "base/AtomicFile.h"
 #include "merge/MergeFiles.h"
@@ -19,8 +20,9 @@
 namespace lanxi::cli {
 namespace {
 
-void PrintFailure(const MergeError& error) {
-    std::fprintf(stderr, "lanxi: %s\n", PrintableText(error.file() + ": " + error.what()).c_str());
+void PrintFailure(const MergeError& error, const SpooledOperands& spooled) {
+    std::fprintf(stderr, "lanxi: %s\n",
+                 PrintableText(spooled.UserName(error.file()) + ": " + error.what()).c_str());
 }
 
 std::optional<TextEncoding> EncodingNamed(std::string_view name) {
@@ -42,7 +44,7 @@ int MergeCommand(int argc, char** argv) {
         status >= 0) {
         return status;
     }
-    if (!options.out.empty() || options.interval != "0" || !options.jobs.empty()) {
+    if (options.HasRunOnlyOptions()) {
         return UsageError("merge 只接受 --output、--encoding 和 --memory 选项");
     }
     if (output.empty()) return UsageError("merge 需要 --output 文件");
@@ -56,6 +58,11 @@ int MergeCommand(int argc, char** argv) {
         if (!mergeOptions.memory) return UsageError("--memory 需要一个大小，如 512M 或 2G");
     }
     if (options.operands.empty()) return UsageError("没有给出要合并的文件");
+    SpooledOperands spooled;
+    if (const std::string problem = spooled.Spool(options.operands); !problem.empty()) {
+        std::fprintf(stderr, "lanxi: %s\n", PrintableText(problem).c_str());
+        return kExitFailed;
+    }
     const FileIdentity userFile = FileForTrashAt(output);
     // Said once the output's fate is known, whatever the merge's outcome.
     auto noteTrash = [&] {
@@ -71,7 +78,7 @@ int MergeCommand(int argc, char** argv) {
         return 0;
     } catch (const MergeError& error) {
         noteTrash();
-        PrintFailure(error);
+        PrintFailure(error, spooled);
         return kExitFailed;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "lanxi: %s\n", PrintableText(error.what()).c_str());

@@ -42,6 +42,10 @@ int ScanCommand(int argc, char** argv) {
     if (options.documents && mode == ScanMode::Excel) {
         return UsageError("--documents 只用于 email 或 mobile 模式");
     }
+    if (!options.filesFrom.empty() || !options.files0From.empty()) {
+        return UsageError("scan 遍历一个目录，不接受 --files-from 或 --files0-from");
+    }
+    options.printWithoutOut = true;
     if (options.operands.size() != 1) return UsageError("scan 需要一个且只有一个目录");
     const std::string& directory = options.operands.front();
     // The window's dialog creates a directory that is missing; a command line
@@ -51,10 +55,10 @@ int ScanCommand(int argc, char** argv) {
         return kExitUsage;
     }
 
-    return RunInConsole(mode, options, [&](WorkState& state, ConsoleView& view) {
+    return RunInConsole(mode, options, [&](WorkState& state, RunView& view, ConsoleView& console) {
         DirectoryRun run(state, view, StepsFor(options));
-        run.DiskScan1().OnDirFailed = [&view](TDiskScan&, const std::string& path, int error) {
-            view.NoteUnreadableDirectory(path, "无法读取目录：" + DescribeErrno(error));
+        run.DiskScan1().OnDirFailed = [&console](TDiskScan&, const std::string& path, int error) {
+            console.NoteUnreadableDirectory(path, "无法读取目录：" + DescribeErrno(error));
         };
         return run.Start(directory);
     });

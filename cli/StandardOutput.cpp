@@ -29,9 +29,14 @@ void PrintResultLine(std::string_view line) {
     PrintResult("\n");
 }
 
-int FinishStandardOutput(int status) {
+void FlushResults() {
+    if (failure != 0) return;
     errno = 0;
     if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) NoteFailure();
+}
+
+int FinishStandardOutput(int status) {
+    FlushResults();
     // Some file systems report a failed write only when the file is closed.
     errno = 0;
     if (std::fclose(stdout) != 0 && failure == 0) NoteFailure();

@@ -15,6 +15,11 @@ void PrintResult(std::string_view bytes);
 // `line` and a line feed.
 void PrintResultLine(std::string_view line);
 
+// Hands what was written so far to standard output (a failure is noted as a
+// write's), for what comes after it by another way: a terminal's progress
+// line, a report written to /dev/stdout.
+void FlushResults();
+
 // Flushes and closes standard output. Returns `status`, or, when a write
 // failed, kExitFailed after "lanxi: 无法写到标准输出：<reason>" on stderr.
 int FinishStandardOutput(int status);

@@ -16,6 +16,8 @@ pkg_check_modules(LIBARCHIVE REQUIRED IMPORTED_TARGET libarchive)
 # Decrypting workbooks: libcrypto is in the process already through libzip.
 find_package(OpenSSL 3 REQUIRED COMPONENTS Crypto)
 find_package(Qt6 6.4 REQUIRED COMPONENTS Widgets)
+# The manual pages are written for scdoc (packaging/man).
+find_program(LANXI_SCDOC scdoc REQUIRED)
 if(LANXI_TESTS)
   find_package(GTest REQUIRED)
   find_package(Qt6 6.4 REQUIRED COMPONENTS Test)

@@ -1,5 +1,7 @@
 #include "DocumentSteps.h"
 
+#include <sys/stat.h>
+
 #include "DocumentKind.h"
 #include "DocumentText.h"
 #include "TextSpool.h"
@@ -11,9 +13,18 @@ namespace {
 
 enum class Items { Emails, Mobiles };
 
+bool IsNamedStream(const std::string& path) {
+    struct stat st {};
+    return path == "-" || (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode));
+}
+
 void ExtractDocument(WorkState& state, RunView& view, Items items) {
     const FileStep textStep = items == Items::Emails ? ExtractEmailFile : ExtractMobileFile;
-    if (state.dashIsStandardInput && state.currentFile == "-") return textStep(state, view);
+    // A stream the user named ("-", a pipe, a device) can be read only once:
+    // as text, without sniffing.
+    if (state.inputOrigin == InputOrigin::Named && IsNamedStream(state.currentFile)) {
+        return textStep(state, view);
+    }
 
     const InputFile input(state.currentFile);
     const DocumentKind kind = SniffDocument(input.fd());

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "base/IoError.h"
+#include "base/UnnamedFile.h"
 #include "extract/EmailExtractor.h"
 #include "extract/MobileExtractor.h"
 #include "extract/TextReader.h"
@@ -39,9 +40,8 @@ void TextSpool::Put(std::string_view utf8) {
 }
 
 void TextSpool::Spill() {
-    const char* tmp = std::getenv("TMPDIR");
-    const std::string folder = tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
-    const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    const std::string folder = TemporaryFolder();
+    const int fd = OpenUnnamedFile(folder);
     if (fd < 0) {
         throw DocumentError("无法建立暂存文档文字的临时文件（" + folder + "）：" +
                             DescribeErrno(errno));

@@ -12,6 +12,7 @@
 #include "MergeError.h"
 #include "base/AtomicFile.h"
 #include "base/IoError.h"
+#include "base/UnnamedFile.h"
 
 namespace lanxi {
 namespace {
@@ -30,34 +31,16 @@ bool HasRoom(const std::string& folder, std::uint64_t bytes) {
     return static_cast<std::uint64_t>(fs.f_bavail) * fs.f_frsize >= bytes;
 }
 
-int OpenUnnamed(const std::string& folder) {
-    const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return fd;
-    // File systems without unnamed files: a name that is gone at once.
-    // No signal may end the program between the two calls and leave it.
-    std::string name = folder + "/" + kTempFilePrefix + "XXXXXX";
-    sigset_t all, previous;
-    sigfillset(&all);
-    ::pthread_sigmask(SIG_BLOCK, &all, &previous);
-    const int named = ::mkostemp(name.data(), O_CLOEXEC);
-    const int err = errno;
-    if (named >= 0) ::unlink(name.c_str());
-    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-    errno = err;
-    return named;
-}
-
 }  // namespace
 
 std::string SpillFolder(const std::string& output, std::uint64_t bytes) {
     const std::string beside = FolderOf(output);
     if (HasRoom(beside, bytes)) return beside;
-    const char* tmp = std::getenv("TMPDIR");
-    return tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
+    return TemporaryFolder();
 }
 
 SpillFile::SpillFile(const std::string& folder) : folder_(folder), buffer_(new char[kBufferSize]) {
-    fd_.Reset(OpenUnnamed(folder));
+    fd_.Reset(OpenUnnamedFile(folder));
     if (!fd_) Fail(kSpillFailed, errno);
 }
 

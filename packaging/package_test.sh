@@ -2,7 +2,7 @@
 # Builds the Debian package of a build folder with CPack, unpacks it into a
 # scratch folder with dpkg-deb, checks that the files are in their places and
 # the dependencies are declared, and runs lintian, which must find no errors
-# (warnings are allowed). Skips (exit 77) when a Debian tool is missing.
+# and no warnings (informational tags are allowed: see README). Skips (exit 77) when a Debian tool is missing.
 # Usage: package_test.sh BUILD-DIR SCRATCH-DIR EXPECTED-PROGRAM...
 set -eu
 for tool in cpack dpkg-deb dpkg-shlibdeps lintian; do
@@ -36,7 +36,12 @@ for file in \
     usr/share/applications/com.example.lanxi.desktop \
     usr/share/metainfo/com.example.lanxi.metainfo.xml \
     usr/share/doc/lanxi/copyright \
-    usr/share/doc/lanxi/changelog.gz; do
+    usr/share/doc/lanxi/changelog.gz \
+    usr/share/man/man1/lanxi.1.gz \
+    usr/share/man/man1/lanxi-gui.1.gz \
+    usr/share/bash-completion/completions/lanxi \
+    usr/share/zsh/vendor-completions/_lanxi \
+    usr/share/fish/vendor_completions.d/lanxi.fish; do
     [ -f "$scratch/root/$file" ] || fail "$file is missing"
 done
 for size in 16 22 24 32 48 64 128 256; do
@@ -66,7 +71,7 @@ esac
 
 lintian --tag-display-limit 0 "$deb" >"$scratch/lintian.log" 2>&1 || true
 cat "$scratch/lintian.log"
-if grep -q '^E:' "$scratch/lintian.log"; then
-    fail "lintian reports errors"
+if grep -q '^[EW]:' "$scratch/lintian.log"; then
+    fail "lintian reports errors or warnings"
 fi
 exit "$failed"

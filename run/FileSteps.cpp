@@ -19,14 +19,15 @@ namespace {
 template <class MakeExtractor>
 void ExtractTextFile(WorkState& state, RunView& view, MakeExtractor makeExtractor) {
     state.foundCount = 0;
-    const bool standardInput = state.dashIsStandardInput && state.currentFile == "-";
-    InputFile input = standardInput ? InputFile::StandardInput() : InputFile(state.currentFile);
+    InputFile input = InputFile::Open(state.currentFile, state.inputOrigin);
     ItemSink sink(state.resultList, state.foundCount, [&view](std::int32_t count) {
         view.SetPanel(Panel::ItemCount, std::to_string(count));
     });
-    // Standard input may be a pipe, or a file read from where it was left.
+    // A stream has no size, and standard input may be a file read from where
+    // it was left.
+    const bool fromStart = !input.IsStream() && state.currentFile != "-";
     TextReader reader =
-        !standardInput
+        fromStart
             ? TextReader(input.fd(),
                          TextReader::WholeFile{static_cast<std::uint64_t>(input.Stat().st_size)})
             : TextReader(input.fd());

@@ -134,7 +134,7 @@ void RunFilesInParallel(const std::vector<std::string>& files, WorkState& state,
         std::unique_ptr<Worker> worker(
             new Worker{{}, {}, {}, HeldView(mode, saveDirectory, intervalText)});
         worker->own.runInputs = state.runInputs;
-        worker->own.dashIsStandardInput = state.dashIsStandardInput;
+        worker->own.inputOrigin = state.inputOrigin;
         worker->own.pendingResults = &worker->collected;
         if (state.resultStream != nullptr) worker->own.resultStream = &worker->printed;
         return worker;

@@ -10,6 +10,7 @@
 
 #include "ResultFile.h"
 #include "ResultNames.h"
+#include "base/InputFile.h"
 
 namespace lanxi {
 class DurableBatch;
@@ -41,8 +42,10 @@ struct WorkState {
     DurableBatch* pendingResults = nullptr;
     // Where results go instead of files, when set (a console run that prints).
     ResultStream* resultStream = nullptr;
-    // Whether the file name "-" stands for the standard input (a console run).
-    bool dashIsStandardInput = false;
+    // Where the names of the run's files came from: a console run over the
+    // files named on its command line reads "-" and streams too; a walk's
+    // files and the window's are regular files only.
+    InputOrigin inputOrigin = InputOrigin::Found;
 };
 
 }  // namespace lanxi

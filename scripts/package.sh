@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the release configuration and makes the Debian package of lanxi-gui
 # and lanxi with CPack: build/release/lanxi_<version>_<arch>.deb.
-# Install it with: sudo apt install ./build/release/lanxi_*.deb
+# Install it as root, or with sudo: apt install ./build/release/lanxi_*.deb
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh dpkg-dev

@@ -4,8 +4,8 @@
 set -euo pipefail
 
 PACKAGES=(
-  # build
-  g++ cmake ninja-build pkg-config git
+  # build (scdoc: the manual pages)
+  g++ cmake ninja-build pkg-config git scdoc
   # engine
   libicu-dev libzip-dev libisal-dev libexpat1-dev libgsf-1-dev libssl-dev
   libpoppler-cpp-dev libgmime-3.0-dev libarchive-dev
@@ -15,6 +15,7 @@ PACKAGES=(
   clang-format shellcheck googletest libgtest-dev libxlsxwriter-dev qpdf xvfb xauth trayer locales python3-xlib parallel
   # the benchmark against the command-line tools people use instead
   poppler-utils ripgrep
+  man-db bash-completion
   # pictures, screenshots and the Debian package
   imagemagick qrencode zbar-tools dpkg-dev lintian appstream
 )

@@ -11,6 +11,7 @@
 #include "workbook/automation/PrivateClipboard.h"
 #include "workbook/automation/SpreadsheetApplication.h"
 #include "workbook/sheet/TextBudget.h"
+#include "workbook/sheet/WorkbookFile.h"
 
 namespace lanxi::workbook {
 namespace {
@@ -81,6 +82,7 @@ void ExtractWorkbookAs(SheetTextForm form, WorkState& state, RunView& view) {
     // The file's share of the text budget, given back when the step ends.
     TextBudget::Lease budget(TextBudget::Process());
     const TextBudgetScope budgetScope(budget);
+    const InputOriginScope origin(state.inputOrigin);
     Variant application;  // SpreadsheetApp
     try {
         application = Variant(CreateObject(kSpreadsheetProgId));

@@ -12,6 +12,7 @@
 #include "CompoundWorkbook.h"
 #include "base/InputFile.h"
 #include "base/IoError.h"
+#include "base/SpooledInput.h"
 #include "workbook/crypto/OoxmlDecryption.h"
 #include "workbook/sheet/Limits.h"
 #include "workbook/sheet/WorkbookFile.h"
@@ -82,28 +83,59 @@ std::unique_ptr<WorkbookFile> OpenCompoundWorkbook(const CompoundFile& file) {
 
 namespace {
 
-std::unique_ptr<WorkbookFile> Open(int fd, const std::string& path) {
-    unsigned char head[8] = {};
-    const std::size_t size = ReadHead(fd, head, sizeof head);
+thread_local InputOrigin threadOrigin = InputOrigin::Found;
+
+enum class Container { Zip, Compound };
+
+// What the file's first bytes say it is; throws when they are no workbook's.
+Container ContainerOf(const unsigned char* head, std::size_t size) {
     if (size == 0) throw WorkbookError("文件为空，不是 Excel 工作簿");
     if (StartsWith(head, size, kZipMagic) || StartsWith(head, size, kEmptyZipMagic)) {
-        return std::make_unique<XlsxWorkbook>(ZipPackage::FromFile(StreamOver(fd)));
+        return Container::Zip;
     }
-    if (StartsWith(head, size, kCompoundFileMagic)) {
-        return OpenCompoundWorkbook(CompoundFile::FromFile(StreamOver(fd), path));
-    }
+    if (StartsWith(head, size, kCompoundFileMagic)) return Container::Compound;
     if (IsOldBiff(head, size)) {
         throw WorkbookError("不支持 Excel 4.0 及更早版本的工作簿，请另存为 .xlsx");
     }
     throw WorkbookError("不是 Excel 工作簿（不支持的文件格式）");
 }
 
+InputFile OpenInput(const std::string& path) {
+    InputFile input = InputFile::Open(path, threadOrigin);
+    if (!input.IsStream()) return input;
+    SpoolLimits limits;
+    limits.maxBytes = kSpooledWorkbookLimit;
+    limits.tooLarge =
+        "从管道读入的工作簿超过 " + std::to_string(kSpooledWorkbookLimit / kMiB) + " MiB 上限";
+    limits.checkHead = [](std::string_view head) {
+        ContainerOf(reinterpret_cast<const unsigned char*>(head.data()), head.size());
+    };
+    return SpoolToUnnamedFile(input, limits);
+}
+
+std::unique_ptr<WorkbookFile> Open(int fd, const std::string& path) {
+    unsigned char head[8] = {};
+    const std::size_t size = ReadHead(fd, head, sizeof head);
+    if (ContainerOf(head, size) == Container::Zip) {
+        return std::make_unique<XlsxWorkbook>(ZipPackage::FromFile(StreamOver(fd)));
+    }
+    return OpenCompoundWorkbook(CompoundFile::FromFile(StreamOver(fd), path));
+}
+
 }  // namespace
+
+InputOriginScope::InputOriginScope(InputOrigin origin) : previous_(threadOrigin) {
+    threadOrigin = origin;
+}
+
+InputOriginScope::~InputOriginScope() {
+    threadOrigin = previous_;
+}
 
 std::unique_ptr<WorkbookFile> OpenWorkbookFile(const std::string& path) {
     std::optional<InputFile> input;
     try {
-        input.emplace(path);
+        input.emplace(OpenInput(path));
     } catch (const IoError& error) {
         throw WorkbookError(error.what());
     }

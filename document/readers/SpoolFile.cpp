@@ -9,14 +9,10 @@
 
 #include "TextSink.h"
 #include "base/IoError.h"
+#include "base/UnnamedFile.h"
 
 namespace lanxi::document {
 namespace {
-
-std::string SpoolFolder() {
-    const char* tmpdir = std::getenv("TMPDIR");
-    return tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp";
-}
 
 [[noreturn]] void Fail(int err) {
     throw DocumentError("无法建立临时文件：" + DescribeErrno(err));
@@ -25,14 +21,8 @@ std::string SpoolFolder() {
 }  // namespace
 
 UniqueFd OpenSpoolFile() {
-    const std::string folder = SpoolFolder();
-    int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (fd >= 0) return UniqueFd(fd);
-    // File systems without unnamed files refuse with EOPNOTSUPP or EISDIR.
-    std::string name = folder + "/lanxi-member-XXXXXX";
-    fd = ::mkostemp(name.data(), O_CLOEXEC);
+    const int fd = OpenUnnamedFile(TemporaryFolder());
     if (fd < 0) Fail(errno);
-    ::unlink(name.c_str());
     return UniqueFd(fd);
 }
 

@@ -48,7 +48,7 @@ std::vector<Special> MakeSpecials(const TempDir& in, const std::string& extensio
     return specials;
 }
 
-TEST(HostileInputs, AnythingButARegularFileFailsAtOnceInEveryMode) {
+TEST(HostileInputs, SocketsAndFoldersFailAtOnceInEveryMode) {
     struct Mode {
         const char* command;
         const char* extension;
@@ -56,7 +56,10 @@ TEST(HostileInputs, AnythingButARegularFileFailsAtOnceInEveryMode) {
     for (const Mode mode : {Mode{"email", ".txt"}, Mode{"mobile", ".txt"}, Mode{"excel", ".xls"}}) {
         SCOPED_TRACE(mode.command);
         TempDir in, out;
-        const auto specials = MakeSpecials(in, mode.extension);
+        // A named pipe or a device named on the command line is read as a
+        // stream (StreamInputTest); a socket or a folder never can be.
+        const auto all = MakeSpecials(in, mode.extension);
+        const std::vector<Special> specials = {all[1], all[2]};
         const auto before = Snapshot(in.path());
         std::vector<std::string> args = {mode.command, "--out", out.path()};
         for (const Special& special : specials) args.push_back(in / special.name);
@@ -68,7 +71,7 @@ TEST(HostileInputs, AnythingButARegularFileFailsAtOnceInEveryMode) {
                       std::string::npos)
                 << r.err;
         }
-        EXPECT_EQ(r.out, "文件搜索提取保存完毕！（4 个文件失败）\n");
+        EXPECT_EQ(r.out, "文件搜索提取保存完毕！（2 个文件失败）\n");
         EXPECT_EQ(Snapshot(in.path()), before);
         EXPECT_EQ(ListDir(out.path()), "");
     }

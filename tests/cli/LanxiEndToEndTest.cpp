@@ -355,7 +355,6 @@ void WriteMergeFixture(const TempDir& dir) {
     WriteFile(dir / "new.txt", "a\r\n");
     WriteFile(dir / "u16.txt", std::string("a\0\r\0\n\0", 6));  // "a\r\n" in UTF-16LE
     ::mkdir((dir / "sub").c_str(), 0755);
-    ::mkfifo((dir / "pipe").c_str(), 0644);
     MakeSocket(dir / "sock");
 }
 
@@ -424,11 +423,11 @@ INSTANTIATE_TEST_SUITE_P(
                                "",
                                "lanxi: sub: 无法打开文件：是目录，不是文件\n",
                                {}},
-                      MergeRun{"OutputAfterAFifo",
-                               {"--output", "all.txt", "new.txt", "pipe", "all.txt"},
+                      MergeRun{"OutputAfterASocket",
+                               {"--output", "all.txt", "new.txt", "sock", "all.txt"},
                                1,
                                "",
-                               "lanxi: pipe: 无法打开文件：是命名管道，不是普通文件\n",
+                               "lanxi: sock: 无法打开文件：是套接字，不是普通文件\n",
                                {}},
                       MergeRun{"OutputAfterAUtf16File",
                                {"--output", "all.txt", "u16.txt", "all.txt", "new.txt"},
@@ -473,18 +472,14 @@ INSTANTIATE_TEST_SUITE_P(
                                "",
                                kTypo,
                                {}},
-                      MergeRun{"DeviceInputFailsAtOnce",
+                      // Named by the user, a device is read: its text ends at its
+                      // first zero byte, at once for /dev/zero.
+                      MergeRun{"DeviceInputEndsAtItsZeroByte",
                                {"--output", "out.txt", "new.txt", "/dev/zero"},
-                               1,
+                               0,
+                               "文件合并整理完毕！共计：1\n",
                                "",
-                               "lanxi: /dev/zero: 无法打开文件：是设备，不是普通文件\n",
-                               {}},
-                      MergeRun{"FifoInputFailsAtOnce",
-                               {"--output", "out.txt", "pipe", "new.txt"},
-                               1,
-                               "",
-                               "lanxi: pipe: 无法打开文件：是命名管道，不是普通文件\n",
-                               {}},
+                               {{"out.txt", "a\r\n"}}},
                       MergeRun{"SocketInputFailsAtOnce",
                                {"--output", "out.txt", "new.txt", "sock"},
                                1,

@@ -364,6 +364,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"SheetSizeWrong", DamagedSheet(SheetDamage::WrongSize), "工作表解压失败"},
         BadCase{"ZipWithoutWorkbook", ZipBuilder().Add("a.txt", "x").Bytes(), "没有工作簿"},
         BadCase{"Xlsb", Xlsb(), ".xlsb"},
+        // A Word document is a package whose main part is no workbook: it has
+        // no first worksheet, but that would hide what it is.
+        BadCase{
+            "WordDocument",
+            ZipBuilder()
+                .Add("_rels/.rels", RelsXml({{"rId1", "officeDocument", "word/document.xml"}}))
+                .Add("word/document.xml", "<w:document xmlns:w=\"urn:w\"><w:body/></w:document>")
+                .Bytes(),
+            "不是 Excel 工作簿：这是 Word 文档"},
         BadCase{"TwoEntriesOfOneName",
                 OneSheetPackage("<x:row><x:c><x:v>1</x:v></x:c></x:row>")
                     .Add("XL/Worksheets/Sheet1.xml", "<worksheet/>")

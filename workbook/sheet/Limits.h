@@ -38,6 +38,11 @@ inline constexpr std::uint64_t kXlsStreamLimit = 512 * kMiB;
 inline constexpr std::uint64_t kEncryptedPackageLimit = 512 * kMiB;
 inline constexpr std::uint64_t kEncryptionInfoLimit = 1 * kMiB;
 
+// A workbook read from a stream (standard input, a pipe), copied whole into
+// an unnamed temporary file first: well above what the limits on its parts
+// let through compressed.
+inline constexpr std::uint64_t kSpooledWorkbookLimit = 2048 * kMiB;
+
 // The text of one sheet's used range, tabs and line ends included: a used
 // range whose text would pass it fails before any of it is written out.
 inline constexpr std::uint64_t kSheetTextLimit = 1024 * kMiB;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "WorkbookError.h"
+#include "base/InputFile.h"
 
 namespace lanxi::workbook {
 
@@ -35,9 +36,27 @@ private:
 // opened, without blocking: a named pipe, socket, device or folder fails at
 // once with its reason. Throws WorkbookError. Defined above the format
 // readers (workbook/OpenWorkbookFile.cpp), which this room does not see.
+// Under an InputOriginScope of InputOrigin::Named, "-" is the standard input
+// and a named pipe or character device is read too: such a stream is first
+// copied into an unnamed temporary file (at most kSpooledWorkbookLimit
+// bytes), refused at once when its first bytes are no workbook's.
 std::unique_ptr<WorkbookFile> OpenWorkbookFile(const std::string& path);
 // The same for a regular file already open at `fd` (not closed; the
 // workbook reads through a descriptor of its own); `name` is for reasons.
 std::unique_ptr<WorkbookFile> OpenWorkbookDescriptor(int fd, const std::string& name);
+
+// While it lives, OpenWorkbookFile on this thread takes its path as a name
+// of `origin`. An export makes its automation calls on its own thread, so
+// the scope reaches the server without a call of its own.
+class InputOriginScope {
+public:
+    explicit InputOriginScope(InputOrigin origin);
+    ~InputOriginScope();
+    InputOriginScope(const InputOriginScope&) = delete;
+    InputOriginScope& operator=(const InputOriginScope&) = delete;
+
+private:
+    InputOrigin previous_;
+};
 
 }  // namespace lanxi::workbook

@@ -35,6 +35,7 @@ public:
         StartElement(name, attributes);
     }
     void StartElement(std::string_view name, const char** attributes) override {
+        if (root.empty()) root = name;
         if (name == "sheet") {
             const char* id = FindAttribute(attributes, "id");
             sheetIds.emplace_back(id == nullptr ? "" : id);
@@ -42,12 +43,22 @@ public:
     }
     void EndElement(std::string_view) override { namespaces_.Leave(); }
 
+    std::string root;  // the part's first element
     bool date1904 = false;
     std::vector<std::string> sheetIds;
 
 private:
     XmlNamespaces namespaces_;
 };
+
+// A package whose main part is another Office file's: a document or a
+// presentation has no worksheets, and saying so would hide what it is.
+[[noreturn]] void ThrowNotAWorkbook(std::string_view root, const std::string& part) {
+    std::string what = "其主部件（" + part + "）不是工作簿";
+    if (root == "document") what = "这是 Word 文档";
+    if (root == "presentation") what = "这是 PowerPoint 演示文稿";
+    throw WorkbookError("不是 Excel 工作簿：" + what);
+}
 
 class StylesHandler : public XmlHandler {
 public:
@@ -103,6 +114,7 @@ XlsxWorkbook::XlsxWorkbook(ZipPackage package) : package_(std::move(package)) {
     if (!EndsWith(workbookPart, ".xml")) throw WorkbookError("压缩包中没有工作簿，不是 Excel 文件");
     WorkbookPartHandler handler;
     ParseXml(package_.Read(workbookPart, kSmallPartLimit, "工作簿部件"), handler, "工作簿部件");
+    if (handler.root != "workbook") ThrowNotAWorkbook(handler.root, workbookPart);
     date1904_ = handler.date1904;
 
     const Relationships relationships = Relationships::Read(package_, workbookPart);
