@@ -1,4 +1,4 @@
-// The desktop's trash, as the freedesktop.org trash specification lays it
+// The desktop's trash, as the freedesktop.org trash standard lays it
 // out, so that a file moved there shows in the file manager's trash and can
 // be put back. A file on the file system of the home trash
 // ($XDG_DATA_HOME/Trash, by default ~/.local/share/Trash) goes there; a file
