@@ -225,6 +225,20 @@ void WriteSmallFile(const std::string& path, long index) {
         << "\r\n备用 Office" << index % 50 << "@Example.org\r\n";
 }
 
+// Shows `form` and sets it up for a run in Email mode into `out` with the
+// interval typed as `interval`; false when the window was never exposed.
+bool ReadyForEmail(MeasuredForm& form, const std::string& out, const std::string& interval) {
+    if (!ShowAndWaitForExposure(form)) {
+        std::fprintf(stderr, "gui_run: the window was not exposed\n");
+        return false;
+    }
+    form.SetSaveDirectory(out + "/");
+    form.RadioButton2->setChecked(true);
+    form.SpinEdit1->SetText(QString::fromStdString(interval));
+    QCoreApplication::processEvents();
+    return true;
+}
+
 int Run(MeasuringApplication& app, const std::string& workDir, long files,
         const std::string& interval) {
     namespace fs = std::filesystem;
@@ -241,14 +255,7 @@ int Run(MeasuringApplication& app, const std::string& workDir, long files,
     }
 
     MeasuredForm form(app);
-    if (!ShowAndWaitForExposure(form)) {
-        std::fprintf(stderr, "gui_run: the window was not exposed\n");
-        return 1;
-    }
-    form.SetSaveDirectory(out + "/");
-    form.RadioButton2->setChecked(true);
-    form.SpinEdit1->SetText(QString::fromStdString(interval));
-    QCoreApplication::processEvents();
+    if (!ReadyForEmail(form, out, interval)) return 1;
 
     const long paintsBefore = form.Paints();
     const double cpu = ProcessCpuMs();
@@ -325,14 +332,7 @@ int BigFile(MeasuringApplication& app, const std::string& workDir, long sizeMb) 
         for (long i = 0; i < sizeMb; ++i) file.write(block.data(), 1 << 20);
     }
     MeasuredForm form(app);
-    if (!ShowAndWaitForExposure(form)) {
-        std::fprintf(stderr, "gui_run: the window was not exposed\n");
-        return 1;
-    }
-    form.SetSaveDirectory(out + "/");
-    form.RadioButton2->setChecked(true);
-    form.SpinEdit1->SetText("0");
-    QCoreApplication::processEvents();
+    if (!ReadyForEmail(form, out, "0")) return 1;
 
     // The longest gap between two ticks of a 5 ms timer: the longest the
     // window's thread was busy.
