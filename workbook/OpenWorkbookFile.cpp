@@ -14,6 +14,7 @@
 #include "base/IoError.h"
 #include "base/SpooledInput.h"
 #include "workbook/crypto/OoxmlDecryption.h"
+#include "workbook/ods/OdsWorkbook.h"
 #include "workbook/sheet/Limits.h"
 #include "workbook/sheet/WorkbookFile.h"
 #include "workbook/xls/CompoundFile.h"
@@ -117,7 +118,10 @@ std::unique_ptr<WorkbookFile> Open(int fd, const std::string& path) {
     unsigned char head[8] = {};
     const std::size_t size = ReadHead(fd, head, sizeof head);
     if (ContainerOf(head, size) == Container::Zip) {
-        return std::make_unique<XlsxWorkbook>(ZipPackage::FromFile(StreamOver(fd)));
+        ZipPackage package = ZipPackage::FromFile(StreamOver(fd));
+        if (IsOpenDocumentPackage(package))
+            return std::make_unique<OdsWorkbook>(std::move(package));
+        return std::make_unique<XlsxWorkbook>(std::move(package));
     }
     return OpenCompoundWorkbook(CompoundFile::FromFile(StreamOver(fd), path));
 }
