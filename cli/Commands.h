@@ -32,7 +32,8 @@ struct RunOptions {
     std::vector<std::string> operands;  // files, or the directory of a scan
     // Excel mode: the sheet's text is written in UTF-8 instead of code page 936.
     bool sheetTextUtf8 = false;
-    // A walk in email or mobile mode also selects documents (--documents).
+    // A walk also selects documents (--documents): in email or mobile mode
+    // those the extractors read, in excel mode .ods workbooks.
     bool documents = false;
     bool quiet = false;      // -q: no summary line
     std::string report;      // --report FILE; empty: none

@@ -87,7 +87,9 @@ constexpr const char* kScanHelp =
     "\n选项：\n"
     "  --mode 模式           扫描模式：email、mobile 或 excel\n"
     "  --documents           email、mobile 模式下也选出文档（.docx .pdf .html .eml .zip "
-    "等）\n" LANXI_RUN_OPTIONS LANXI_ENCODING_OPTION
+    "等），\n"
+    "                        excel 模式下也选出 OpenDocument 表格（.ods）\n" LANXI_RUN_OPTIONS
+        LANXI_ENCODING_OPTION
     "                        （只用于 excel 模式）\n" LANXI_HELP_OPTION LANXI_EXIT_STATUS;
 
 constexpr const char* kMergeHelp =

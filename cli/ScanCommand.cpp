@@ -39,9 +39,6 @@ int ScanCommand(int argc, char** argv) {
     if (modeText.empty()) return UsageError("scan 需要 --mode email|mobile|excel");
     if (!ParseMode(modeText, mode)) return UsageError("未知模式：" + modeText);
     if (int status = ApplyEncoding(encoding, mode, options); status >= 0) return status;
-    if (options.documents && mode == ScanMode::Excel) {
-        return UsageError("--documents 只用于 email 或 mobile 模式");
-    }
     if (!options.filesFrom.empty() || !options.files0From.empty()) {
         return UsageError("scan 遍历一个目录，不接受 --files-from 或 --files0-from");
     }

@@ -79,7 +79,7 @@ RunSteps WithDocuments(RunSteps steps, bool walkSelectsDocuments) {
     steps.email = ExtractDocumentEmails;
     steps.mobile = ExtractDocumentMobiles;
     steps.alsoSelects = nullptr;
-    if (walkSelectsDocuments) steps.alsoSelects = IsDocumentName;
+    if (walkSelectsDocuments) steps.alsoSelects = WalkAlsoSelects;
     return steps;
 }
 
@@ -90,6 +90,10 @@ bool IsDocumentName(std::string_view path) {
         if (EndsWithNoCase(path, extension)) return true;
     }
     return false;
+}
+
+bool WalkAlsoSelects(ScanMode mode, std::string_view path) {
+    return mode == ScanMode::Excel ? EndsWithNoCase(path, ".ods") : IsDocumentName(path);
 }
 
 }  // namespace lanxi::document

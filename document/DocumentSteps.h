@@ -24,11 +24,16 @@ void ExtractDocumentMobiles(WorkState& state, RunView& view);
 
 // `steps` with the two steps above, and, when `walkSelectsDocuments`, a
 // directory walk that also selects files named as documents
-// (IsDocumentName).
+// (WalkAlsoSelects).
 RunSteps WithDocuments(RunSteps steps, bool walkSelectsDocuments);
 
 // Whether the name ends in the extension of a kind of document the steps
 // read (".docx", ".pdf", ".eml", ".tar.gz" …), ASCII letters without case.
 bool IsDocumentName(std::string_view path);
+
+// The documents a walk that takes them selects beyond the mode's own
+// files: in e-mail and mobile mode those IsDocumentName names; in Excel
+// mode OpenDocument spreadsheets (".ods"), which hold no ".xls".
+bool WalkAlsoSelects(ScanMode mode, std::string_view path);
 
 }  // namespace lanxi::document

@@ -50,8 +50,7 @@ void DirectoryRun::DiskScan1DirFound(TDiskScan&, const std::string& directory) {
 void DirectoryRun::DiskScan1FileFound(TDiskScan&, const std::string& fileName) {
     view_.SetStatusLine(texts::kFoundFile + fileName);
     const ScanMode mode = view_.CurrentMode();
-    if (SelectsFile(mode, fileName) ||
-        (mode != ScanMode::Excel && steps_.alsoSelects && steps_.alsoSelects(fileName))) {
+    if (SelectsFile(mode, fileName) || (steps_.alsoSelects && steps_.alsoSelects(mode, fileName))) {
         state_.foundFiles.push_back(fileName);
     }
 }

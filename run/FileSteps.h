@@ -26,9 +26,9 @@ struct RunSteps {
     FileStep excel;
     FileStep email = ExtractEmailFile;
     FileStep mobile = ExtractMobileFile;
-    // Email and mobile mode: the files a directory walk selects beyond those
-    // SelectsFile names (empty: none).
-    std::function<bool(std::string_view path)> alsoSelects = nullptr;
+    // The files a directory walk in `mode` selects beyond those SelectsFile
+    // names (empty: none).
+    std::function<bool(ScanMode mode, std::string_view path)> alsoSelects = nullptr;
     // How many files a run without pauses may work on at once: the steps
     // must then be safe to call from several threads.
     int parallelFiles = 1;

@@ -11,7 +11,7 @@ scripts/setup.sh clang libclang-rt-14-dev
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
 mkdir -p fuzz/crashes build/fuzz/corpus
-for target in ${LANXI_FUZZ_TARGETS:-extract_fuzz merge_fuzz xlsx_fuzz sheet_scan_fuzz xls_fuzz numfmt_fuzz ini_fuzz}; do
+for target in ${LANXI_FUZZ_TARGETS:-extract_fuzz merge_fuzz xlsx_fuzz sheet_scan_fuzz xls_fuzz ods_fuzz numfmt_fuzz ini_fuzz}; do
   corpus_name="${target%_fuzz}"
   work="build/fuzz/corpus/${corpus_name}"
   mkdir -p "$work"

@@ -85,7 +85,8 @@ constexpr ButtonSpec kButtons[] = {
 };
 constexpr int kButtonCount = static_cast<int>(std::size(kButtons));
 
-const char* const kExcelFilter = "Excel文件[*.xls;*.xlsx]|*.xlsx;*.xls|所有文件(*.*)|*.*";
+const char* const kExcelFilter =
+    "Excel文件[*.xls;*.xlsx;*.ods]|*.xlsx;*.xls;*.ods|所有文件(*.*)|*.*";
 const char* const kTextFilter = "文本文件(*.txt)|*.txt|所有文件(*.*)|*.*";
 // E-mail and mobile mode read documents as well.
 const char* const kTextAndDocumentFilter =
@@ -119,8 +120,9 @@ TForm1::TForm1(QWidget* parent)
     // The box is read for every file a walk reports, as the mode is.
     steps_ = document::WithDocuments(std::move(steps_), false);
     // Asked on the work thread, for every file a walk meets.
-    steps_.alsoSelects = [this](std::string_view path) {
-        return includeDocuments_.load(std::memory_order_relaxed) && document::IsDocumentName(path);
+    steps_.alsoSelects = [this](ScanMode mode, std::string_view path) {
+        return includeDocuments_.load(std::memory_order_relaxed) &&
+               document::WalkAlsoSelects(mode, path);
     };
     FormCreate();
 }
@@ -191,7 +193,8 @@ void TForm1::BuildLayout() {
     CheckBox1 = new QCheckBox(QStringLiteral("含文档"), panel2_);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     CheckBox1->setToolTip(QStringLiteral(
-        "搜索目录时，邮箱地址和手机号码模式也选出 Word、PDF、网页、邮件、压缩包等文档"));
+        "搜索目录时，邮箱地址和手机号码模式也选出 Word、PDF、网页、邮件、压缩包等文档，"
+        "Excel 模式也选出 OpenDocument 表格（.ods）"));
     CheckBox1->setGeometry(340, 8, kDocumentsBoxWidth - 4, 17);
     connect(CheckBox1, &QCheckBox::toggled, this,
             [this](bool checked) { includeDocuments_.store(checked, std::memory_order_relaxed); });

@@ -21,7 +21,7 @@ complete -c lanxi -n "__fish_seen_subcommand_from email mobile excel" -l files0-
 complete -c lanxi -n "__fish_seen_subcommand_from email mobile excel merge" -F
 complete -c lanxi -n "__fish_seen_subcommand_from scan" -l mode -x -a "email mobile excel" -d 扫描模式
 complete -c lanxi -n "__fish_seen_subcommand_from scan" -x -a "(__fish_complete_directories)"
-complete -c lanxi -n "__fish_seen_subcommand_from scan" -l documents -d 也选出文档
+complete -c lanxi -n "__fish_seen_subcommand_from scan" -l documents -d "也选出文档（excel 模式：.ods 表格）"
 complete -c lanxi -n "__fish_seen_subcommand_from excel scan" -l encoding -x -a "gbk utf-8" -d 文本编码
 complete -c lanxi -n "__fish_seen_subcommand_from merge" -l output -r -F -d 输出文件
 complete -c lanxi -n "__fish_seen_subcommand_from merge" -l encoding -x -a "utf-8 gbk" -d 输出编码

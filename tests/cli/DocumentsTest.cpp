@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "LanxiProcess.h"
+#include "tests/support/OdsPackage.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/ZipBuilder.h"
 
@@ -42,8 +43,31 @@ TEST(LanxiDocuments, ScanSelectsDocumentsOnlyWhenAsked) {
     EXPECT_EQ(ReadFile(out / "c.txt"), "");  // its text ends at its first zero byte, as before
     EXPECT_EQ(r.err, "lanxi: " + in / "c.zip" + ": 不是文本文件或可识别的文档\n");
 
-    EXPECT_EQ(RunLanxi({"scan", "--mode", "excel", "--documents", in.path()}, in.path()).status, 2);
     EXPECT_EQ(RunLanxi({"email", "--documents", in / "a.txt"}, in.path()).status, 2);
+}
+
+// An OpenDocument spreadsheet has no ".xls" in its name: a walk in excel
+// mode takes it with --documents, and `lanxi excel` reads it when named.
+TEST(LanxiDocuments, ExcelModeReadsOds) {
+    TempDir in, out;
+    const std::string sheet = testing::OdsTable(
+        "<table:table-row><table:table-cell office:value-type=\"string\"><text:p>名单</text:p>"
+        "</table:table-cell><table:table-cell office:value-type=\"float\" office:value=\"13\">"
+        "<text:p>13</text:p></table:table-cell></table:table-row>");
+    WriteFile(in / "book.ods", testing::OdsPackage("", sheet).Bytes());
+
+    const Outcome named = RunLanxi({"excel", "--encoding", "utf-8", in / "book.ods"}, in.path());
+    EXPECT_EQ(named.status, 0) << named.err;
+    EXPECT_EQ(named.out, "名单\t13\r\n");
+
+    const Outcome plain =
+        RunLanxi({"scan", "--mode", "excel", "--out", out.path(), in.path()}, in.path());
+    EXPECT_EQ(plain.status, 0) << plain.err;
+    EXPECT_EQ(testing::ListDir(out.path()), "");
+    const Outcome r = RunLanxi(
+        {"scan", "--mode", "excel", "--documents", "--out", out.path(), in.path()}, in.path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadFile(out / "book.txt"), "\xC3\xFB\xB5\xA5\t13\r\n");  // 名单 in GBK
 }
 
 TEST(LanxiDocuments, UnreadableDocumentFailsAndTheRunGoesOn) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "tests/support/OdsPackage.h"
@@ -126,6 +127,7 @@ struct OdsCase {
     std::string styles;  // number styles and cell styles of content.xml
     std::string rows;
     std::string expected;
+    friend void PrintTo(const OdsCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class OdsSheet : public ::testing::TestWithParam<OdsCase> {};
@@ -358,6 +360,7 @@ struct RefusalCase {
     const char* name;
     std::string bytes;
     std::string reason;
+    friend void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class OdsRefusal : public ::testing::TestWithParam<RefusalCase> {};
