@@ -224,6 +224,18 @@ INSTANTIATE_TEST_SUITE_P(
                          "office:date-value=\"2024-03-05\"",
                          "Mar 5")),
                 "一百二十三\t5. März\tMar 5\r\n"},
+        // Dates, percentages and amounts in a style without a number format
+        // were shown in a format of their kind; values alone still show.
+        OdsCase{
+            "WithoutANumberStyle", "",
+            Row(Cell("office:value-type=\"date\" office:date-value=\"2024-03-05\"", "2024/3/5") +
+                Cell("office:value-type=\"percentage\" office:value=\"0.5\"", "50%") +
+                "<table:table-cell office:value-type=\"float\" office:value=\"0.25\"/>"
+                "<table:table-cell office:value-type=\"date\" "
+                "office:date-value=\"2024-03-05\"/>"
+                "<table:table-cell office:value-type=\"time\" "
+                "office:time-value=\"PT13H05M09S\"/>"),
+            "2024/3/5\t50%\t0.25\t2024/3/5\t13:05:09\r\n"},
         OdsCase{"DatesTheEngineCannotHoldShowSavedText", kDate + Styled("ce1", "N37"),
                 Row(Cell("table:style-name=\"ce1\" office:value-type=\"date\" "
                          "office:date-value=\"1800-01-01\"",

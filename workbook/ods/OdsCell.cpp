@@ -63,7 +63,7 @@ void OdsCell::Begin(const char** attributes) {
     }
     if (valueType.empty() || valueType == "void") return;
     if (valueType == "float" || valueType == "percentage" || valueType == "currency") {
-        type_ = Type::Number;
+        type_ = valueType == "float" ? Type::Number : Type::Scaled;
         value_ = number;
     } else if (valueType == "date") {
         type_ = Type::Date;
@@ -126,11 +126,22 @@ void OdsCell::Text(std::string_view text) {
 }
 
 void OdsCell::AppendSaved(std::string& out) const {
-    out += paragraphs_ > 0 ? text_ : stringValue_;
+    if (paragraphs_ > 0) {
+        out += text_;
+    } else {
+        out += type_ == Type::String || type_ == Type::None ? stringValue_ : value_;
+    }
 }
 
 void OdsCell::Show(const OdsStyles::Display& display, std::string& out) const {
     const NumberFormat* format = display.format;
+    // A date, a time, a percentage or an amount whose style has no number
+    // format was shown in a format of its kind, which its saved text holds.
+    if (format != nullptr && format->IsGeneral() && paragraphs_ > 0 && type_ != Type::Number &&
+        type_ != Type::String && type_ != Type::Boolean) {
+        format = nullptr;
+    }
+    static const NumberFormat general;
     CellValue value;
     value.kind = CellKind::Number;
     switch (type_) {
@@ -142,9 +153,11 @@ void OdsCell::Show(const OdsStyles::Display& display, std::string& out) const {
         case Type::Boolean:
             value.kind = CellKind::Boolean;
             value.boolean = value_ == "true" || value_ == "1";
-            return NumberFormat().Append(value, false, out);
-        case Type::Number: {
-            if (format == nullptr) break;
+            return general.Append(value, false, out);
+        case Type::Number:
+        case Type::Scaled: {
+            // Without saved text, a number still shows as General.
+            if (format == nullptr && paragraphs_ > 0) break;
             std::string_view written = value_;
             if (!written.empty() && written.front() == '+') written.remove_prefix(1);
             const auto [end, error] =
@@ -152,14 +165,25 @@ void OdsCell::Show(const OdsStyles::Display& display, std::string& out) const {
             if (written.empty() || error != std::errc() || end != written.data() + written.size()) {
                 break;
             }
-            return format->AppendNumber(value.number, written, false, out);
+            return (format != nullptr ? *format : general)
+                .AppendNumber(value.number, written, false, out);
         }
         case Type::Date:
-            if (format == nullptr || !IsoDateSerial(value_, false, value.number)) break;
-            return format->Append(value, false, out);
-        case Type::Time:
-            if (format == nullptr || !IsoDurationDays(value_, value.number)) break;
-            return format->Append(value, false, out);
+        case Type::Time: {
+            const bool date = type_ == Type::Date;
+            if (format == nullptr || !(date ? IsoDateSerial(value_, false, value.number)
+                                            : IsoDurationDays(value_, value.number))) {
+                break;
+            }
+            if (!format->IsGeneral()) return format->Append(value, false, out);
+            // Nothing saved either: the spreadsheet's own date and time formats.
+            static const NumberFormat shortDate = NumberFormat::BuiltIn(14);
+            static const NumberFormat dateTime = NumberFormat::BuiltIn(22);
+            static const NumberFormat time = NumberFormat::BuiltIn(21);
+            const bool whole =
+                value.number == static_cast<double>(static_cast<long long>(value.number));
+            return (!date ? time : whole ? shortDate : dateTime).Append(value, false, out);
+        }
     }
     // No value the format can take: the text the writer saved.
     AppendSaved(out);

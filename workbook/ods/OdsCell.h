@@ -36,9 +36,10 @@ public:
     void Show(const OdsStyles::Display& display, std::string& out) const;
 
 private:
-    enum class Type : std::uint8_t { None, Number, Date, Time, Boolean, String };
+    // Scaled: a percentage or a currency amount.
+    enum class Type : std::uint8_t { None, Number, Scaled, Date, Time, Boolean, String };
 
-    // The cell's saved text, or its string value when it has no paragraph.
+    // The cell's saved text; without a paragraph, its value as written.
     void AppendSaved(std::string& out) const;
 
     Type type_ = Type::None;
