@@ -431,7 +431,16 @@ INSTANTIATE_TEST_SUITE_P(
             ZipBuilder().Add("content.xml", OdsContent("", "", "office:presentation")).Bytes(),
             "不是 Excel 工作簿：这是 OpenDocument 演示文稿"},
         RefusalCase{"Encrypted", Encrypted(), "工作簿已加密"},
-        RefusalCase{"NoTables", OdsPackage("", "").Bytes(), "工作簿中没有第 1 个工作表"}),
+        RefusalCase{"NoTables", OdsPackage("", "").Bytes(), "工作簿中没有第 1 个工作表"},
+        // A few hundred bytes that stand for every cell of the sheet fail at
+        // once, before laying out the cells up to the limit.
+        RefusalCase{"RepeatsPastTheCellLimit",
+                    OdsPackage("", OdsTable(Row(Cell("office:value-type=\"string\" "
+                                                     "table:number-columns-repeated=\"16384\"",
+                                                     "x"),
+                                                " table:number-rows-repeated=\"1048576\"")))
+                        .Bytes(),
+                    "工作表的单元格超过 67108864 个上限"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 }  // namespace

@@ -172,6 +172,7 @@ void OdsContentHandler::EndRow() {
     const std::uint64_t first = row_;
     row_ = Advance(row_, rowRepeats_);
     const std::uint64_t end = std::min<std::uint64_t>(row_, kMaxRows);
+    if (first < end) out_->ExpectCells(held_.size() * (end - first));
     for (std::uint64_t row = first; row < end && !held_.empty(); ++row) {
         for (const HeldCell& cell : held_) {
             out_->Add(static_cast<std::uint32_t>(row), static_cast<std::uint32_t>(cell.column),

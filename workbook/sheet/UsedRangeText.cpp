@@ -20,6 +20,10 @@ std::string LimitReason(std::uint64_t limit) {
     return "工作表已用区域的文本超过 " + std::to_string(limit / kMiB) + " MiB 上限";
 }
 
+std::string CellLimitReason(std::uint64_t limit) {
+    return "工作表的单元格超过 " + std::to_string(limit) + " 个上限";
+}
+
 }  // namespace
 
 UsedRangeText::UsedRangeText(std::uint64_t textLimit, std::uint64_t cellLimit)
@@ -82,6 +86,12 @@ void UsedRangeText::AddField(std::uint32_t row, std::uint32_t column, std::strin
     }
 }
 
+void UsedRangeText::ExpectCells(std::uint64_t count) {
+    if (count > cellLimit_ - std::min(cellCount_, cellLimit_)) {
+        throw WorkbookError(CellLimitReason(cellLimit_));
+    }
+}
+
 void UsedRangeText::AddFormattedRow(std::uint32_t row) {
     if (row >= kMaxRows) throw WorkbookError("单元格位置超出工作表范围");
     formattedRows_ = true;
@@ -92,9 +102,7 @@ void UsedRangeText::AddFormattedRow(std::uint32_t row) {
 
 bool UsedRangeText::Place(std::uint32_t row, std::uint32_t column, std::uint64_t fieldSize) {
     if (row >= kMaxRows || column >= kMaxColumns) throw WorkbookError("单元格位置超出工作表范围");
-    if (cellCount_ >= cellLimit_) {
-        throw WorkbookError("工作表的单元格超过 " + std::to_string(cellLimit_) + " 个上限");
-    }
+    if (cellCount_ >= cellLimit_) throw WorkbookError(CellLimitReason(cellLimit_));
     const std::uint64_t position = std::uint64_t{row} << kPositionBits | column;
     if (!scattered_ && cellCount_ > 0 && position <= lastPosition_) Scatter();
     firstRow_ = std::min(firstRow_, row);

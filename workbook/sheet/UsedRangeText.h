@@ -68,6 +68,10 @@ public:
     void AddField(std::uint32_t row, std::uint32_t column, std::string_view field);
     // A cell with formatting and no value: an empty field that counts.
     void AddFormatted(std::uint32_t row, std::uint32_t column) { AddField(row, column, {}); }
+    // Throws the cell limit's reason at once when `count` more cells would
+    // pass it: a reader that knows a long run of repeated cells is coming
+    // fails before laying any of them out.
+    void ExpectCells(std::uint64_t count);
     // A row with a format of its own. Throws as Add does.
     void AddFormattedRow(std::uint32_t row);
 
