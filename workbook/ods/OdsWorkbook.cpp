@@ -10,6 +10,8 @@
 #include "workbook/crypto/DefaultPassword.h"
 #include "workbook/sheet/Limits.h"
 #include "workbook/sheet/UsedRangeText.h"
+#include "workbook/xlsx/PartChunkPipe.h"
+#include "workbook/xlsx/SheetDataScanner.h"
 #include "workbook/xlsx/XmlStream.h"
 
 namespace lanxi::workbook {
@@ -78,17 +80,32 @@ std::size_t OdsWorkbook::Read(std::size_t index, bool countAll, std::string& tex
     OdsStyles styles = CommonStyles();
     workbook::UsedRangeText out;
     OdsContentHandler handler(styles, index, &out, !countAll);
-    try {
-        XmlStream stream(handler, kContentWhat);
-        package_.Stream(kContentPart, kSheetPartLimit, kContentWhat, stream);
-        stream.Finish();
-        if (!handler.spreadsheet()) throw WorkbookError("内容部件中没有表格，不是 Excel 工作簿");
-    } catch (const OdsContentHandler::TableRead&) {
-    } catch (...) {
-        error = std::current_exception();
+    // Two threads: this one inflates, one parses and lays out the cells.
+    std::exception_ptr inflateError;
+    std::exception_ptr parseError;
+    {
+        SheetDataScanner stream(handler, kContentWhat);
+        PartChunkPipe chunks(stream);
+        try {
+            package_.Stream(kContentPart, kSheetPartLimit, kContentWhat, chunks);
+        } catch (...) {
+            inflateError = std::current_exception();
+        }
+        try {
+            chunks.Finish();
+            if (!inflateError) stream.Finish();
+        } catch (...) {
+            parseError = std::current_exception();
+        }
+    }
+    // A stop at the wanted table's end reaches the inflating thread too.
+    if (!handler.wantedRead()) {
+        error = parseError ? parseError : inflateError;
+        if (!error && !handler.spreadsheet()) {
+            error = std::make_exception_ptr(WorkbookError("内容部件中没有表格，不是 Excel 工作簿"));
+        }
     }
     if (handler.wantedRead()) text = out.Finish();
-    if (handler.wantedRead()) error = nullptr;
     return handler.tables();
 }
 

@@ -1,5 +1,7 @@
 // An OpenDocument spreadsheet (.ods): its tables are its worksheets, read
-// from content.xml as it streams by, never held whole.
+// from content.xml as it streams by, never held whole: one thread inflates
+// the part while another reads its XML (SheetDataScanner, which leaves to
+// expat whatever it does not read itself) and lays out the cells.
 //
 // Counting the tables reads the whole of content.xml, so the count is taken
 // with the first table's text in one pass, which the first sheet's text
