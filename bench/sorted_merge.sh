@@ -87,9 +87,18 @@ spread_part() {
   # shellcheck source=../tests/cli/ssh_hosts_lib.sh
   . "$ROOT/tests/cli/ssh_hosts_lib.sh"
   start_ssh_hosts /usr/sbin/sshd
-  local i run start end local_ns=() spread_ns=()
+  local i run start end local_ns=() spread_ns=() tar_ns=()
   cd "$work"
   mkdir -p lists local
+  # The other way to send files: a batch in one tar over one ssh call, the
+  # batch's results back in another. The script is a program, reachable as
+  # lanxi is; the data goes over ssh.
+  cat >batch.sh <<BATCH
+#!/bin/sh
+dir=\$(mktemp -d) && cd "\$dir" && tar xf - && "$LANXI" email -j 1 -q --out lists "\$@"
+tar cf - lists/*.txt
+cd / && rm -rf "\$dir"
+BATCH
   for ((i = 1; i <= FILES; i++)); do
     printf 'Li%d@Example.com 1381234%04d\r\nwang#example.org 客户 %d\n' "$i" "$((i % 10000))" "$i" \
       >"lists/l$i.dat"
@@ -108,16 +117,28 @@ spread_part() {
     end=$(date +%s%N)
     spread_ns+=($((end - start)))
     [ "$(find lists -name '*.txt' | wc -l)" -eq "$FILES" ] || die "results missing after the spread run"
+    rm -f lists/*.txt
+    start=$(date +%s%N)
+    find lists -name '*.dat' -print0 |
+      parallel --will-cite -0 -X -n $(((FILES + 7) / 8)) -j 2 \
+        "tar cf - {} | $ssh_command h{%} sh $work/batch.sh {} | tar xf -"
+    end=$(date +%s%N)
+    tar_ns+=($((end - start)))
+    [ "$(find lists -name '*.txt' | wc -l)" -eq "$FILES" ] || die "results missing after the tar run"
   done
-  local one two
+  local one two tar
   one=$(printf '%s\n' "${local_ns[@]}" | sort -n | sed -n "$(((RUNS + 1) / 2))p")
   two=$(printf '%s\n' "${spread_ns[@]}" | sort -n | sed -n "$(((RUNS + 1) / 2))p")
+  tar=$(printf '%s\n' "${tar_ns[@]}" | sort -n | sed -n "$(((RUNS + 1) / 2))p")
   {
     echo "spread harvest: $FILES small files, two ssh hosts on this machine, $RUNS runs"
     echo "  local lanxi email -j 1:              median $(seconds "$one") s"
     echo "  parallel -X over h1, h2 (-j 1 each): median $(seconds "$two") s"
     echo "  cost of spreading per file:          $(awk -v a="$two" -v b="$one" -v n="$FILES" \
       'BEGIN { printf "%.3f", (a - b) / n / 1e6 }') ms (target < 2 ms; both hosts share this machine's CPUs)"
+    echo "  8 batches in tar over ssh:           median $(seconds "$tar") s"
+    echo "  cost of spreading per file:          $(awk -v a="$tar" -v b="$one" -v n="$FILES" \
+      'BEGIN { printf "%.3f", (a - b) / n / 1e6 }') ms"
   } | tee -a "$RESULTS"
 }
 

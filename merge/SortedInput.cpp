@@ -34,7 +34,8 @@ bool SortedInput::Next(const LineCollator& collator) {
         at_ = 0;
     }
     ++number_;
-    const EncodedLine current = line();
+    line_ = lines_[at_].Encoded(stream_.chunk());
+    const EncodedLine current = line_;
     key_.clear();
     if (!IsLongLine(current)) {
         decoder_.DecodeAll(current.bytes, current.encoding, LineDecoder::Form::Text, text_);

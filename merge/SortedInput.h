@@ -28,7 +28,7 @@ public:
     bool Next(const LineCollator& collator);
 
     // The line loaded (valid until the next Next()) and its 1-based number.
-    EncodedLine line() const { return lines_[at_].Encoded(stream_.chunk()); }
+    EncodedLine line() const { return line_; }
     std::uint64_t number() const { return number_; }
     // Its whole sort key; empty for a long line (IsLongLine), which is
     // compared without one.
@@ -50,6 +50,7 @@ private:
     JoinedStream stream_;
     std::vector<LineEntry> lines_;  // of the current chunk
     std::size_t at_ = 0;
+    EncodedLine line_{};  // lines_[at_], found once
     std::uint64_t number_ = 0;
     std::uint64_t bytesRead_ = 0;
     LineDecoder decoder_;

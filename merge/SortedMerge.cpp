@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "CollationLocale.h"
 #include "JoinedInputs.h"
@@ -38,6 +39,41 @@ private:
     LineIdentity identity_;
 };
 
+// A binary heap of input indexes, the least on top, whose top is advanced in
+// place: one sift down per line instead of a pop and a push.
+template <class Less>
+class IndexHeap {
+public:
+    IndexHeap(std::vector<std::size_t> items, Less less) : items_(std::move(items)), less_(less) {
+        for (std::size_t i = items_.size() / 2; i-- > 0;) SiftDown(i);
+    }
+    bool empty() const { return items_.empty(); }
+    std::size_t top() const { return items_.front(); }
+    void TopChanged() { SiftDown(0); }
+    void PopTop() {
+        items_.front() = items_.back();
+        items_.pop_back();
+        if (!items_.empty()) SiftDown(0);
+    }
+
+private:
+    void SiftDown(std::size_t at) {
+        for (;;) {
+            std::size_t least = at;
+            const std::size_t left = 2 * at + 1;
+            if (left < items_.size() && less_(items_[left], items_[least])) least = left;
+            if (left + 1 < items_.size() && less_(items_[left + 1], items_[least]))
+                least = left + 1;
+            if (least == at) return;
+            std::swap(items_[at], items_[least]);
+            at = least;
+        }
+    }
+
+    std::vector<std::size_t> items_;
+    Less less_;
+};
+
 std::string OutOfOrderReason(const SortedInput& input, int order) {
     const std::string line = std::to_string(input.number());
     const std::string before = std::to_string(input.number() - 1);
@@ -60,30 +96,29 @@ MergeResult MergeSortedFiles(const std::vector<std::string>& inputs, const std::
         const LineCollator collator(locale);
         MergedOrder order(collator);
         std::vector<std::unique_ptr<SortedInput>> sources;
-        std::vector<std::size_t> heap;
+        std::vector<std::size_t> ready;
         std::vector<TextEncoding> encodings;
         for (const std::string& path : inputs) {
             sources.push_back(std::make_unique<SortedInput>(path, kChunkBytes, longestLine));
-            if (sources.back()->Next(collator)) heap.push_back(sources.size() - 1);
+            if (sources.back()->Next(collator)) ready.push_back(sources.size() - 1);
             encodings.push_back(sources.back()->encoding());
         }
         // Of the same line in several inputs, the first input's comes first.
-        auto greater = [&](std::size_t a, std::size_t b) {
+        auto less = [&](std::size_t a, std::size_t b) {
             const SortedInput& x = *sources[a];
             const SortedInput& y = *sources[b];
-            const int byLine = order.Compare(y.line(), y.key(), x.line(), x.key());
-            return byLine != 0 ? byLine < 0 : b < a;
+            const int byLine = order.Compare(x.line(), x.key(), y.line(), y.key());
+            return byLine != 0 ? byLine < 0 : a < b;
         };
-        std::make_heap(heap.begin(), heap.end(), greater);
-
+        IndexHeap heap(std::move(ready), less);
         const std::optional<TextEncoding> encoding = OutputEncoding(options, encodings);
         LineWriter lineWriter(encoding, writer);
         progress.Stage(100, TotalInputSize(inputs));
         std::uint64_t popped = 0;
         std::optional<std::size_t> lastKept;  // its line is now that input's previous()
         while (!heap.empty()) {
-            std::pop_heap(heap.begin(), heap.end(), greater);
-            SortedInput& top = *sources[heap.back()];
+            const std::size_t index = heap.top();
+            SortedInput& top = *sources[index];
             const bool twin =
                 lastKept && order.Compare(top.line(), top.key(), sources[*lastKept]->previous(),
                                           sources[*lastKept]->previousKey()) == 0;
@@ -91,14 +126,14 @@ MergeResult MergeSortedFiles(const std::vector<std::string>& inputs, const std::
                 lineWriter.Write(top.line());
                 ++result.lines;
             }
-            lastKept = heap.back();
+            lastKept = index;
             if (top.Next(collator)) {
                 const int byLine =
                     order.Compare(top.line(), top.key(), top.previous(), top.previousKey());
                 if (byLine <= 0) throw MergeError(top.path(), OutOfOrderReason(top, byLine));
-                std::push_heap(heap.begin(), heap.end(), greater);
+                heap.TopChanged();
             } else {
-                heap.pop_back();
+                heap.PopTop();
             }
             if (++popped % kLinesPerProgress == 0) {
                 std::uint64_t read = 0;
