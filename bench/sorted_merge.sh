@@ -9,7 +9,9 @@
 #
 # Environment: BENCH_SHARD_LINES (default 1000000: the lines of each list
 # before its merge drops its repeated lines), BENCH_PAIRS (default 11),
-# BENCH_FILES (default 2000), BENCH_RUNS (default 3, for the spread part).
+# BENCH_FILES (default 2000), BENCH_TRANSFER_FILES (default 100: parallel's
+# --transferfile sends each file with an rsync of its own, too slow for
+# thousands), BENCH_RUNS (default 3, for the spread part).
 # The spread part needs root and network namespaces (tests/cli/ssh_hosts_lib.sh);
 # both hosts run on this machine's CPUs, so it measures what spreading
 # costs per file (ssh, rsync, the results brought back), not what more
@@ -24,10 +26,11 @@ PART="${1:-all}"
 SHARD_LINES="${BENCH_SHARD_LINES:-1000000}"
 PAIRS="${BENCH_PAIRS:-11}"
 FILES="${BENCH_FILES:-2000}"
+TRANSFER_FILES="${BENCH_TRANSFER_FILES:-100}"
 RUNS="${BENCH_RUNS:-3}"
 SHARDS=8
 LOCALE=zh_CN.UTF-8
-require_counts "$SHARD_LINES" "$PAIRS" "$FILES" "$RUNS"
+require_counts "$SHARD_LINES" "$PAIRS" "$FILES" "$TRANSFER_FILES" "$RUNS"
 RESULTS="$OUT/sorted_merge.txt"
 
 install_packages time parallel rsync openssh-server openssh-client iproute2
@@ -83,13 +86,36 @@ merge_part() {
   } | tee -a "$RESULTS"
 }
 
+# spread_run NAME FILES CMD...: runs CMD (reading NUL-ended names of the first
+# FILES inputs) RUNS times, checks that every result came back, and sets
+# SPREAD_NS to the median wall time.
+spread_run() {
+  local name=$1 files=$2 run start end walls=()
+  shift 2
+  for ((run = 1; run <= RUNS; run++)); do
+    rm -rf local lists/*.txt && mkdir local
+    start=$(date +%s%N)
+    find lists -name '*.dat' -print0 | head -z -n "$files" | "$@"
+    end=$(date +%s%N)
+    walls+=($((end - start)))
+    [ "$(find lists local -name '*.txt' | wc -l)" -eq "$files" ] || die "$name: results missing"
+  done
+  SPREAD_NS=$(printf '%s\n' "${walls[@]}" | sort -n | sed -n "$(((RUNS + 1) / 2))p")
+}
+
+per_file() { awk -v a="$1" -v b="$2" -v n="$3" 'BEGIN { printf "%.3f", (a - b) / n / 1e6 }'; }
+
 spread_part() {
   # shellcheck source=../tests/cli/ssh_hosts_lib.sh
   . "$ROOT/tests/cli/ssh_hosts_lib.sh"
   start_ssh_hosts /usr/sbin/sshd
-  local i run start end local_ns=() spread_ns=() tar_ns=()
   cd "$work"
   mkdir -p lists local
+  local i
+  for ((i = 1; i <= FILES; i++)); do
+    printf 'Li%d@Example.com 1381234%04d\r\nwang#example.org 客户 %d\n' "$i" "$((i % 10000))" "$i" \
+      >"lists/l$i.dat"
+  done
   # The other way to send files: a batch in one tar over one ssh call, the
   # batch's results back in another. The script is a program, reachable as
   # lanxi is; the data goes over ssh.
@@ -99,46 +125,28 @@ dir=\$(mktemp -d) && cd "\$dir" && tar xf - && "$LANXI" email -j 1 -q --out list
 tar cf - lists/*.txt
 cd / && rm -rf "\$dir"
 BATCH
-  for ((i = 1; i <= FILES; i++)); do
-    printf 'Li%d@Example.com 1381234%04d\r\nwang#example.org 客户 %d\n' "$i" "$((i % 10000))" "$i" \
-      >"lists/l$i.dat"
-  done
-  log "timing $RUNS runs each over $FILES files"
-  for ((run = 1; run <= RUNS; run++)); do
-    rm -rf local lists/*.txt && mkdir local
-    start=$(date +%s%N)
-    find lists -name '*.dat' -print0 | xargs -0 "$LANXI" email -j 1 -q --out local
-    end=$(date +%s%N)
-    local_ns+=($((end - start)))
-    start=$(date +%s%N)
-    find lists -name '*.dat' -print0 |
-      parallel --will-cite -0 -X --ssh "$ssh_command" -S 1/h1,1/h2 --transferfile '{}' \
-        --return '{.}.txt' --cleanup "$LANXI" email -j 1 -q --out lists '{}' 2>/dev/null
-    end=$(date +%s%N)
-    spread_ns+=($((end - start)))
-    [ "$(find lists -name '*.txt' | wc -l)" -eq "$FILES" ] || die "results missing after the spread run"
-    rm -f lists/*.txt
-    start=$(date +%s%N)
-    find lists -name '*.dat' -print0 |
-      parallel --will-cite -0 -X -n $(((FILES + 7) / 8)) -j 2 \
-        "tar cf - {} | $ssh_command h{%} sh $work/batch.sh {} | tar xf -"
-    end=$(date +%s%N)
-    tar_ns+=($((end - start)))
-    [ "$(find lists -name '*.txt' | wc -l)" -eq "$FILES" ] || die "results missing after the tar run"
-  done
-  local one two tar
-  one=$(printf '%s\n' "${local_ns[@]}" | sort -n | sed -n "$(((RUNS + 1) / 2))p")
-  two=$(printf '%s\n' "${spread_ns[@]}" | sort -n | sed -n "$(((RUNS + 1) / 2))p")
-  tar=$(printf '%s\n' "${tar_ns[@]}" | sort -n | sed -n "$(((RUNS + 1) / 2))p")
+  local transfer=$((TRANSFER_FILES < FILES ? TRANSFER_FILES : FILES))
+  log "timing $RUNS runs of each over $FILES files ($transfer for --transferfile)"
+  spread_run local "$FILES" xargs -0 "$LANXI" email -j 1 -q --out local
+  local one=$SPREAD_NS
+  spread_run tar "$FILES" parallel --will-cite -0 -X -n $(((FILES + 7) / 8)) -j 2 \
+    "tar cf - {} | $ssh_command h{%} sh $work/batch.sh {} | tar xf -"
+  local tar=$SPREAD_NS
+  spread_run local "$transfer" xargs -0 "$LANXI" email -j 1 -q --out local
+  local one_few=$SPREAD_NS
+  spread_run transferfile "$transfer" parallel --will-cite -0 -X --ssh "$ssh_command" \
+    -S 1/h1,1/h2 --transferfile '{}' --return '{.}.txt' --cleanup \
+    "$LANXI" email -j 1 -q --out lists '{}'
+  local two_few=$SPREAD_NS
   {
-    echo "spread harvest: $FILES small files, two ssh hosts on this machine, $RUNS runs"
-    echo "  local lanxi email -j 1:              median $(seconds "$one") s"
-    echo "  parallel -X over h1, h2 (-j 1 each): median $(seconds "$two") s"
-    echo "  cost of spreading per file:          $(awk -v a="$two" -v b="$one" -v n="$FILES" \
-      'BEGIN { printf "%.3f", (a - b) / n / 1e6 }') ms (target < 2 ms; both hosts share this machine's CPUs)"
-    echo "  8 batches in tar over ssh:           median $(seconds "$tar") s"
-    echo "  cost of spreading per file:          $(awk -v a="$tar" -v b="$one" -v n="$FILES" \
-      'BEGIN { printf "%.3f", (a - b) / n / 1e6 }') ms"
+    echo "spread harvest: two ssh hosts on this machine (they share its CPUs: this is the cost"
+    echo "of spreading, not the gain of more machines), $RUNS runs each, medians"
+    echo "  $FILES files, local lanxi email -j 1:           $(seconds "$one") s"
+    echo "  $FILES files, 8 batches, tar over ssh, -j 2:    $(seconds "$tar") s"
+    echo "    cost of spreading per file: $(per_file "$tar" "$one" "$FILES") ms (target < 2 ms)"
+    echo "  $transfer files, local lanxi email -j 1:            $(seconds "$one_few") s"
+    echo "  $transfer files, parallel -X --transferfile:        $(seconds "$two_few") s"
+    echo "    cost of spreading per file: $(per_file "$two_few" "$one_few" "$transfer") ms (target < 2 ms)"
   } | tee -a "$RESULTS"
 }
 
