@@ -95,7 +95,7 @@ spread_run() {
   for ((run = 1; run <= RUNS; run++)); do
     rm -rf local lists/*.txt && mkdir local
     start=$(date +%s%N)
-    find lists -name '*.dat' -print0 | head -z -n "$files" | "$@"
+    head -z -n "$files" names | "$@"
     end=$(date +%s%N)
     walls+=($((end - start)))
     [ "$(find lists local -name '*.txt' | wc -l)" -eq "$files" ] || die "$name: results missing"
@@ -116,6 +116,7 @@ spread_part() {
     printf 'Li%d@Example.com 1381234%04d\r\nwang#example.org 客户 %d\n' "$i" "$((i % 10000))" "$i" \
       >"lists/l$i.dat"
   done
+  find lists -name '*.dat' -print0 >names
   # The other way to send files: a batch in one tar over one ssh call, the
   # batch's results back in another. The script is a program, reachable as
   # lanxi is; the data goes over ssh.

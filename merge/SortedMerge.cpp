@@ -115,18 +115,18 @@ MergeResult MergeSortedFiles(const std::vector<std::string>& inputs, const std::
         LineWriter lineWriter(encoding, writer);
         progress.Stage(100, TotalInputSize(inputs));
         std::uint64_t popped = 0;
-        std::optional<std::size_t> lastKept;  // its line is now that input's previous()
+        std::optional<std::size_t> lastPopped;  // its line is now that input's previous()
         while (!heap.empty()) {
             const std::size_t index = heap.top();
             SortedInput& top = *sources[index];
             const bool twin =
-                lastKept && order.Compare(top.line(), top.key(), sources[*lastKept]->previous(),
-                                          sources[*lastKept]->previousKey()) == 0;
+                lastPopped && order.Compare(top.line(), top.key(), sources[*lastPopped]->previous(),
+                                            sources[*lastPopped]->previousKey()) == 0;
             if (!twin) {
                 lineWriter.Write(top.line());
                 ++result.lines;
             }
-            lastKept = index;
+            lastPopped = index;
             if (top.Next(collator)) {
                 const int byLine =
                     order.Compare(top.line(), top.key(), top.previous(), top.previousKey());
