@@ -117,8 +117,8 @@ spread_part() {
       >"lists/l$i.dat"
   done
   find lists -name '*.dat' -print0 >names
-  # The other way to send files: a batch in one tar over one ssh call, the
-  # batch's results back in another. The script is a program, reachable as
+  # The other way to send files: a batch per host in one tar over one ssh
+  # call, the batch's results back in another. The script is a program, reachable as
   # lanxi is; the data goes over ssh.
   cat >batch.sh <<BATCH
 #!/bin/sh
@@ -130,7 +130,7 @@ BATCH
   log "timing $RUNS runs of each over $FILES files ($transfer for --transferfile)"
   spread_run local "$FILES" xargs -0 "$LANXI" email -j 1 -q --out local
   local one=$SPREAD_NS
-  spread_run tar "$FILES" parallel --will-cite -0 -X -n $(((FILES + 7) / 8)) -j 2 \
+  spread_run tar "$FILES" parallel --will-cite -0 -X -n $(((FILES + 1) / 2)) -j 2 \
     "tar cf - {} | $ssh_command h{%} sh $work/batch.sh {} | tar xf -"
   local tar=$SPREAD_NS
   spread_run local "$transfer" xargs -0 "$LANXI" email -j 1 -q --out local
@@ -143,7 +143,7 @@ BATCH
     echo "spread harvest: two ssh hosts on this machine (they share its CPUs: this is the cost"
     echo "of spreading, not the gain of more machines), $RUNS runs each, medians"
     echo "  $FILES files, local lanxi email -j 1:           $(seconds "$one") s"
-    echo "  $FILES files, 8 batches, tar over ssh, -j 2:    $(seconds "$tar") s"
+    echo "  $FILES files, a batch per host, tar over ssh:   $(seconds "$tar") s"
     echo "    cost of spreading per file: $(per_file "$tar" "$one" "$FILES") ms (target < 2 ms)"
     echo "  $transfer files, local lanxi email -j 1:            $(seconds "$one_few") s"
     echo "  $transfer files, parallel -X --transferfile:        $(seconds "$two_few") s"
