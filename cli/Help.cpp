@@ -40,8 +40,8 @@ constexpr const char* kUsage =
     "      lanxi excel  [选项] [--encoding gbk|utf-8] 文件...\n"
     "      lanxi scan   --mode email|mobile|excel [选项] [--encoding gbk|utf-8] [--documents]\n"
     "                   目录\n"
-    "      lanxi merge  --output 文件 [--encoding utf-8|gbk] [--memory 大小] [--sorted] "
-    "输入文件...\n"
+    "      lanxi merge  --output 文件 [--encoding utf-8|gbk] [--memory 大小] [--sorted]\n"
+    "                   输入文件...\n"
     "      lanxi 子命令 --help\n"
     "      lanxi --help | --version\n";
 
