@@ -39,6 +39,8 @@ struct RunOptions {
     std::string report;      // --report FILE; empty: none
     std::string filesFrom;   // --files-from FILE: names one a line
     std::string files0From;  // --files0-from FILE: names ended by NUL
+    // merge only: every input is already a merge's result (--sorted).
+    bool sorted = false;
 
     // Whether an option of a run over files was given (merge takes none).
     bool HasRunOnlyOptions() const {
@@ -49,10 +51,9 @@ struct RunOptions {
 
 // Parses argv[first..] as "--out DIR", "--interval MS", "-j N" (also "-jN",
 // "--jobs N"), "--documents", "-q", "--report FILE", "--files-from FILE",
-// "--files0-from FILE" and operands; "-h"/"--help" prints the help of argv[1]
-// and ends; `extra` names the options beyond those (for example "--mode") and
-// where each one's value lands. Returns an exit status when parsing ends the
-// program.
+// "--files0-from FILE", "--sorted" (merge only) and operands; "-h"/"--help" prints the help of
+// argv[1] and ends; `extra` names the options beyond those (for example "--mode") and where each
+// one's value lands. Returns an exit status when parsing ends the program.
 struct ExtraOption {
     const char* name;
     std::string* value;

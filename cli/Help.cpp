@@ -40,7 +40,8 @@ constexpr const char* kUsage =
     "      lanxi excel  [选项] [--encoding gbk|utf-8] 文件...\n"
     "      lanxi scan   --mode email|mobile|excel [选项] [--encoding gbk|utf-8] [--documents]\n"
     "                   目录\n"
-    "      lanxi merge  --output 文件 [--encoding utf-8|gbk] [--memory 大小] 输入文件...\n"
+    "      lanxi merge  --output 文件 [--encoding utf-8|gbk] [--memory 大小] [--sorted]\n"
+    "                   输入文件...\n"
     "      lanxi 子命令 --help\n"
     "      lanxi --help | --version\n";
 
@@ -102,7 +103,10 @@ constexpr const char* kMergeHelp =
     "                        各行保持原样，不一致时统一为 utf-8）\n"
     "  --memory 大小         可用的内存，如 512M 或 2G（默认：物理内存的四分之一，最多\n"
     "                        2G）；超出时分段排序，暂存在输出文件旁（空间不足时在 "
-    "$TMPDIR）\n" LANXI_HELP_OPTION LANXI_EXIT_STATUS;
+    "$TMPDIR）\n"
+    "  --sorted              每个输入都已是同一区域设置下 lanxi merge 的结果：一次流式\n"
+    "                        合并，结果与合并全部原始名单相同；某行顺序不对时失败\n"
+    "                        并指出文件和行号\n" LANXI_HELP_OPTION LANXI_EXIT_STATUS;
 
 }  // namespace
 

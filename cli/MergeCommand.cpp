@@ -1,4 +1,5 @@
-// lanxi merge: join text files, sort them by the locale, drop duplicate lines.
+// lanxi merge: join text files, sort them by the locale, drop duplicate lines;
+// with --sorted, join merge results in one streaming pass instead.
 // The result is in the inputs' encoding, UTF-8 when they mix, or the one
 // --encoding asks for.
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "merge/MergeFiles.h"
 #include "merge/MergeMemory.h"
 #include "merge/MergeStatusTexts.h"
+#include "merge/SortedMerge.h"
 #include "run/StatusTexts.h"
 
 namespace lanxi::cli {
@@ -45,7 +47,7 @@ int MergeCommand(int argc, char** argv) {
         return status;
     }
     if (options.HasRunOnlyOptions()) {
-        return UsageError("merge 只接受 --output、--encoding 和 --memory 选项");
+        return UsageError("merge 只接受 --output、--encoding、--memory 和 --sorted 选项");
     }
     if (output.empty()) return UsageError("merge 需要 --output 文件");
     MergeOptions mergeOptions;
@@ -72,7 +74,9 @@ int MergeCommand(int argc, char** argv) {
         }
     };
     try {
-        const MergeResult result = MergeFiles(options.operands, output, mergeOptions);
+        const MergeResult result = options.sorted
+                                       ? MergeSortedFiles(options.operands, output, mergeOptions)
+                                       : MergeFiles(options.operands, output, mergeOptions);
         PrintResultLine(texts::MergeDoneText(result));
         noteTrash();
         return 0;

@@ -97,6 +97,10 @@ int ParseRunOptions(int argc, char** argv, int first, RunOptions& options,
             options.documents = true;
             continue;
         }
+        if (arg == "--sorted" && std::string_view(argv[1]) == "merge") {
+            options.sorted = true;
+            continue;
+        }
         if (arg == "-h" || arg == "--help") {
             PrintResult(SubcommandHelp(argv[1]));
             return 0;

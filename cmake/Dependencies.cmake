@@ -23,4 +23,7 @@ if(LANXI_TESTS)
   find_package(Qt6 6.4 REQUIRED COMPONENTS Test)
   # The tests write their workbooks with libxlsxwriter.
   pkg_check_modules(XLSXWRITER REQUIRED IMPORTED_TARGET xlsxwriter)
+  # The test over two ssh hosts (openssh-server, openssh-client, parallel,
+  # rsync, iproute2) is skipped where one of them is missing.
+  find_program(LANXI_SSHD sshd PATHS /usr/sbin)
 endif()

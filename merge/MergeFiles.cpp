@@ -1,25 +1,22 @@
 #include "MergeFiles.h"
 
-#include <new>
-#include <stdexcept>
+#include <cstdlib>
 
 #include "CollationLocale.h"
 #include "CollationSort.h"
 #include "JoinedInputs.h"
 #include "JoinedStream.h"
-#include "LineConverter.h"
 #include "LineEntry.h"
+#include "LineWriter.h"
 #include "MergeMemory.h"
+#include "MergeOutput.h"
 #include "OutputAmongInputs.h"
 #include "SpillingMerge.h"
 #include "UniqueLines.h"
 #include "base/AtomicFile.h"
-#include "base/InputFile.h"
 
 namespace lanxi {
 namespace {
-
-constexpr std::string_view kLineEnd = "\r\n";
 
 std::string LocaleOf(const MergeOptions& options) {
     return options.locale.empty() ? CollationLocaleFromEnvironment() : options.locale;
@@ -40,45 +37,6 @@ std::vector<LineEntry> SortedUniqueLines(const JoinedInputs& joined, const std::
     SortByCollation(text, collator, lines);
     return lines;
 }
-
-// The encoding to write the merge in: the one asked for, or none (each
-// line's own bytes) when the inputs read agree, or UTF-8 when they do not.
-// Pure ASCII reads as code page 936 and is the same bytes in UTF-8: such an
-// input beside UTF-8 ones makes them disagree, but none of its lines changes.
-std::optional<TextEncoding> OutputEncoding(const MergeOptions& options,
-                                           const std::vector<TextEncoding>& inputs) {
-    if (options.outputEncoding) return options.outputEncoding;
-    for (const TextEncoding encoding : inputs) {
-        if (encoding != inputs.front()) return TextEncoding::Utf8;
-    }
-    return std::nullopt;
-}
-
-// Writes each line, in the output's encoding when it has one, with CR LF,
-// and notes whether any line's bytes changed on the way.
-template <class Sink>
-class LineWriter {
-public:
-    LineWriter(const std::optional<TextEncoding>& encoding, Sink& sink) : sink_(sink) {
-        if (encoding) converter_.emplace(*encoding);
-    }
-    void Write(EncodedLine line) {
-        if (!converter_) {
-            sink_.Write(line.bytes);
-        } else {
-            const std::string_view bytes = converter_->Convert(line);
-            converted_ = converted_ || (bytes.data() != line.bytes.data() && bytes != line.bytes);
-            sink_.Write(bytes);
-        }
-        sink_.Write(kLineEnd);
-    }
-    bool converted() const { return converted_; }
-
-private:
-    Sink& sink_;
-    std::optional<LineConverter> converter_;
-    bool converted_ = false;
-};
 
 template <class Sink>
 void WriteLines(std::string_view text, const std::vector<LineEntry>& lines,
@@ -161,17 +119,7 @@ MergeResult MergeFiles(const std::vector<std::string>& inputs, const std::string
     const std::uint64_t memory = options.memory.value_or(DefaultMergeMemory());
     MergeResult result;
     MergeProgressMeter progress(options.progress);
-    try {
-        AtomicFileWriter writer(output);
-        // A typo in the last name fails at once, not after the others are read.
-        for (const std::string& input : inputs) {
-            try {
-                const InputFile check(input);
-            } catch (const IoError& error) {
-                throw MergeError(input, error.what());
-            }
-        }
-        // Not committed, the writer leaves the output as it was.
+    WriteMergeOutput(inputs, output, [&](AtomicFileWriter& writer) {
         auto finish = [&](const JoinOutcome& outcome, auto&& write) {
             if (const std::optional<FailedInput>& failure = outcome.failure) {
                 throw MergeError(failure->path, failure->reason);
@@ -201,15 +149,7 @@ MergeResult MergeFiles(const std::vector<std::string>& inputs, const std::string
                 return WriteMerged(merge, lineWriter, progress);
             });
         }
-    } catch (const MergeError&) {
-        throw;
-    } catch (const IoError& error) {
-        throw MergeError(output, error.what());
-    } catch (const std::bad_alloc&) {
-        throw MergeError(output, "内存不足，合并结果未保存");
-    } catch (const std::length_error& error) {
-        throw MergeError(output, std::string(error.what()) + "，合并结果未保存");
-    }
+    });
     return result;
 }
 

@@ -13,6 +13,8 @@ PACKAGES=(
   qt6-base-dev qt6-translations-l10n fonts-wqy-microhei
   # tests, and the formatting and shell script checks before them
   clang-format shellcheck googletest libgtest-dev libxlsxwriter-dev qpdf xvfb xauth trayer locales python3-xlib parallel
+  # the test with two ssh hosts in network namespaces
+  openssh-server openssh-client iproute2 rsync
   # the benchmark against the command-line tools people use instead
   poppler-utils ripgrep
   man-db bash-completion

@@ -40,7 +40,7 @@ _lanxi() {
     email | mobile) options="$run $lists" ;;
     excel) options="$run $lists --encoding" ;;
     scan) options="--mode $run --encoding --documents" ;;
-    merge) options="--output --encoding --memory -h --help" ;;
+    merge) options="--output --encoding --memory --sorted -h --help" ;;
     *) return ;;
   esac
   if [[ $cur == -* ]]; then

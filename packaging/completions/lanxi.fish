@@ -26,6 +26,7 @@ complete -c lanxi -n "__fish_seen_subcommand_from excel scan" -l encoding -x -a 
 complete -c lanxi -n "__fish_seen_subcommand_from merge" -l output -r -F -d 输出文件
 complete -c lanxi -n "__fish_seen_subcommand_from merge" -l encoding -x -a "utf-8 gbk" -d 输出编码
 complete -c lanxi -n "__fish_seen_subcommand_from merge" -l memory -x -d 可用的内存
+complete -c lanxi -n "__fish_seen_subcommand_from merge" -l sorted -d 输入都已是合并结果
 
 complete -c lanxi-gui -f
 complete -c lanxi-gui -s h -l help -d 显示帮助

@@ -1,0 +1,52 @@
+#include "SortedInput.h"
+
+#include "LongLineComparer.h"
+#include "MergeError.h"
+
+namespace lanxi {
+
+SortedInput::SortedInput(std::string path, std::size_t chunkBytes, std::size_t longestLine)
+    : path_(path), stream_({std::move(path)}, chunkBytes) {
+    stream_.SetLongestLine(
+        longestLine,
+        "无法合并：有一行长于 " + std::to_string(longestLine >> 20) + " MiB，合并可用的内存容不下");
+}
+
+bool SortedInput::Next(const LineCollator& collator) {
+    if (number_ > 0) {
+        const EncodedLine current = line();
+        previous_.assign(current.bytes);
+        previousEncoding_ = current.encoding;
+        previousKey_.swap(key_);
+        ++at_;
+    }
+    while (at_ >= lines_.size()) {
+        if (!stream_.Next()) {
+            if (const auto& failure = stream_.outcome().failure) {
+                throw MergeError(failure->path, failure->reason);
+            }
+            lines_.clear();
+            at_ = 0;
+            return false;
+        }
+        bytesRead_ += stream_.chunk().size();
+        lines_ = CutLines(stream_.chunk(), stream_.parts());
+        at_ = 0;
+    }
+    ++number_;
+    line_ = lines_[at_].Encoded(stream_.chunk());
+    const EncodedLine current = line_;
+    key_.clear();
+    if (!IsLongLine(current)) {
+        decoder_.DecodeAll(current.bytes, current.encoding, LineDecoder::Form::Text, text_);
+        collator.SortKey(text_, key_);
+    }
+    return true;
+}
+
+TextEncoding SortedInput::encoding() const {
+    const std::vector<TextEncoding>& encodings = stream_.outcome().encodings;
+    return encodings.empty() ? TextEncoding::CodePage936 : encodings.front();
+}
+
+}  // namespace lanxi

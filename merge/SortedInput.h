@@ -1,0 +1,64 @@
+// One input of a merge of merge results: its lines one after another, each
+// with its sort key, read through a few buffers of its own (a JoinedStream
+// of this input alone, so that its encoding, byte order mark and zero byte
+// are read as the merge reads them).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "JoinedStream.h"
+#include "LineCollator.h"
+#include "LineDecoder.h"
+#include "LineEntry.h"
+#include "LineIdentity.h"
+
+namespace lanxi {
+
+class SortedInput {
+public:
+    // Nothing is read before the first Next().
+    SortedInput(std::string path, std::size_t chunkBytes, std::size_t longestLine);
+
+    // Loads the next line and its key; false at the input's end. Throws
+    // MergeError naming the input when it cannot be read.
+    bool Next(const LineCollator& collator);
+
+    // The line loaded (valid until the next Next()) and its 1-based number.
+    EncodedLine line() const { return line_; }
+    std::uint64_t number() const { return number_; }
+    // Its whole sort key; empty for a long line (IsLongLine), which is
+    // compared without one.
+    std::string_view key() const { return key_; }
+
+    // The line before the current one and its key, as copies: the order
+    // within the input is checked against them.
+    EncodedLine previous() const { return {previous_, previousEncoding_}; }
+    std::string_view previousKey() const { return previousKey_; }
+
+    // The encoding the input is read in, known after the first Next().
+    TextEncoding encoding() const;
+    const JoinOutcome& outcome() const { return stream_.outcome(); }
+    std::uint64_t bytesRead() const { return bytesRead_; }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+    JoinedStream stream_;
+    std::vector<LineEntry> lines_;  // of the current chunk
+    std::size_t at_ = 0;
+    EncodedLine line_{};  // lines_[at_], found once
+    std::uint64_t number_ = 0;
+    std::uint64_t bytesRead_ = 0;
+    LineDecoder decoder_;
+    std::u16string text_;
+    std::string key_;
+    std::string previous_;
+    TextEncoding previousEncoding_ = TextEncoding::CodePage936;
+    std::string previousKey_;
+};
+
+}  // namespace lanxi

@@ -1,0 +1,151 @@
+#include "SortedMerge.h"
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+#include "CollationLocale.h"
+#include "JoinedInputs.h"
+#include "LineWriter.h"
+#include "LongLineComparer.h"
+#include "MergeMemory.h"
+#include "MergeOutput.h"
+#include "SortedInput.h"
+#include "SpillingMerge.h"
+
+namespace lanxi {
+namespace {
+
+// Enough to read in large pieces, small enough for hundreds of inputs.
+constexpr std::size_t kChunkBytes = std::size_t{256} << 10;
+constexpr std::uint64_t kLinesPerProgress = 1 << 16;
+
+// The order of the merge (SortByCollation's): the sort key, then the
+// identity form; 0 for the same line.
+class MergedOrder {
+public:
+    explicit MergedOrder(const LineCollator& collator) : longLines_(collator) {}
+
+    int Compare(EncodedLine a, std::string_view keyA, EncodedLine b, std::string_view keyB) {
+        if (a.encoding == b.encoding && a.bytes == b.bytes) return 0;
+        const int byKey =
+            IsLongLine(a) || IsLongLine(b) ? longLines_.Compare(a, b) : keyA.compare(keyB);
+        if (byKey != 0) return byKey;
+        return identity_.Compare(a, b);
+    }
+
+private:
+    LongLineComparer longLines_;
+    LineIdentity identity_;
+};
+
+// A binary heap of input indexes, the least on top, whose top is advanced in
+// place: one sift down per line instead of a pop and a push.
+template <class Less>
+class IndexHeap {
+public:
+    IndexHeap(std::vector<std::size_t> items, Less less) : items_(std::move(items)), less_(less) {
+        for (std::size_t i = items_.size() / 2; i-- > 0;) SiftDown(i);
+    }
+    bool empty() const { return items_.empty(); }
+    std::size_t top() const { return items_.front(); }
+    void TopChanged() { SiftDown(0); }
+    void PopTop() {
+        items_.front() = items_.back();
+        items_.pop_back();
+        if (!items_.empty()) SiftDown(0);
+    }
+
+private:
+    void SiftDown(std::size_t at) {
+        for (;;) {
+            std::size_t least = at;
+            const std::size_t left = 2 * at + 1;
+            if (left < items_.size() && less_(items_[left], items_[least])) least = left;
+            if (left + 1 < items_.size() && less_(items_[left + 1], items_[least]))
+                least = left + 1;
+            if (least == at) return;
+            std::swap(items_[at], items_[least]);
+            at = least;
+        }
+    }
+
+    std::vector<std::size_t> items_;
+    Less less_;
+};
+
+std::string OutOfOrderReason(const SortedInput& input, int order) {
+    const std::string line = std::to_string(input.number());
+    const std::string before = std::to_string(input.number() - 1);
+    return "无法合并：第 " + line + " 行顺序不对（" +
+           (order == 0 ? "与第 " + before + " 行重复" : "应排在第 " + before + " 行之前") +
+           "；--sorted 的每个输入都须是同一区域设置下合并的结果）";
+}
+
+}  // namespace
+
+MergeResult MergeSortedFiles(const std::vector<std::string>& inputs, const std::string& output,
+                             const MergeOptions& options) {
+    const std::string locale =
+        options.locale.empty() ? CollationLocaleFromEnvironment() : options.locale;
+    const std::size_t longestLine =
+        SpillingMerge::LongestLine(options.memory.value_or(DefaultMergeMemory()));
+    MergeResult result;
+    MergeProgressMeter progress(options.progress);
+    WriteMergeOutput(inputs, output, [&](AtomicFileWriter& writer) {
+        const LineCollator collator(locale);
+        MergedOrder order(collator);
+        std::vector<std::unique_ptr<SortedInput>> sources;
+        std::vector<std::size_t> ready;
+        std::vector<TextEncoding> encodings;
+        for (const std::string& path : inputs) {
+            sources.push_back(std::make_unique<SortedInput>(path, kChunkBytes, longestLine));
+            if (sources.back()->Next(collator)) ready.push_back(sources.size() - 1);
+            encodings.push_back(sources.back()->encoding());
+        }
+        // Of the same line in several inputs, the first input's comes first.
+        auto less = [&](std::size_t a, std::size_t b) {
+            const SortedInput& x = *sources[a];
+            const SortedInput& y = *sources[b];
+            const int byLine = order.Compare(x.line(), x.key(), y.line(), y.key());
+            return byLine != 0 ? byLine < 0 : a < b;
+        };
+        IndexHeap heap(std::move(ready), less);
+        const std::optional<TextEncoding> encoding = OutputEncoding(options, encodings);
+        LineWriter lineWriter(encoding, writer);
+        progress.Stage(100, TotalInputSize(inputs));
+        std::uint64_t popped = 0;
+        std::optional<std::size_t> lastPopped;  // its line is now that input's previous()
+        while (!heap.empty()) {
+            const std::size_t index = heap.top();
+            SortedInput& top = *sources[index];
+            const bool twin =
+                lastPopped && order.Compare(top.line(), top.key(), sources[*lastPopped]->previous(),
+                                            sources[*lastPopped]->previousKey()) == 0;
+            if (!twin) {
+                lineWriter.Write(top.line());
+                ++result.lines;
+            }
+            lastPopped = index;
+            if (top.Next(collator)) {
+                const int byLine =
+                    order.Compare(top.line(), top.key(), top.previous(), top.previousKey());
+                if (byLine <= 0) throw MergeError(top.path(), OutOfOrderReason(top, byLine));
+                heap.TopChanged();
+            } else {
+                heap.PopTop();
+            }
+            if (++popped % kLinesPerProgress == 0) {
+                std::uint64_t read = 0;
+                for (const auto& source : sources) read += source->bytesRead();
+                progress.Advance(read);
+            }
+        }
+        progress.Finish();
+        if (lineWriter.converted()) result.convertedTo = encoding;
+        writer.Commit();
+    });
+    return result;
+}
+
+}  // namespace lanxi
