@@ -18,6 +18,7 @@
 #include "workbook/sheet/WorkbookFile.h"
 #include "workbook/xls/CompoundFile.h"
 #include "workbook/xls/XlsWorkbook.h"
+#include "workbook/xlsb/XlsbWorkbook.h"
 #include "workbook/xlsx/XlsxWorkbook.h"
 
 namespace lanxi::workbook {
@@ -67,6 +68,12 @@ std::FILE* StreamOver(int input) {
     return file;
 }
 
+// An .xlsx and an .xlsb share their container; the main part tells them apart.
+std::unique_ptr<WorkbookFile> OpenPackage(ZipPackage package) {
+    if (XlsbWorkbook::Holds(package)) return std::make_unique<XlsbWorkbook>(std::move(package));
+    return std::make_unique<XlsxWorkbook>(std::move(package));
+}
+
 }  // namespace
 
 std::unique_ptr<WorkbookFile> OpenCompoundWorkbook(const CompoundFile& file) {
@@ -76,7 +83,7 @@ std::unique_ptr<WorkbookFile> OpenCompoundWorkbook(const CompoundFile& file) {
         std::string package = file.ReadStream("EncryptedPackage", kEncryptedPackageLimit);
         crypto::DecryptOoxmlPackage(file.ReadStream("EncryptionInfo", kEncryptionInfoLimit),
                                     package);
-        return std::make_unique<XlsxWorkbook>(ZipPackage::FromBytes(std::move(package)));
+        return OpenPackage(ZipPackage::FromBytes(std::move(package)));
     }
     return std::make_unique<XlsWorkbook>(file);
 }
@@ -117,7 +124,7 @@ std::unique_ptr<WorkbookFile> Open(int fd, const std::string& path) {
     unsigned char head[8] = {};
     const std::size_t size = ReadHead(fd, head, sizeof head);
     if (ContainerOf(head, size) == Container::Zip) {
-        return std::make_unique<XlsxWorkbook>(ZipPackage::FromFile(StreamOver(fd)));
+        return OpenPackage(ZipPackage::FromFile(StreamOver(fd)));
     }
     return OpenCompoundWorkbook(CompoundFile::FromFile(StreamOver(fd), path));
 }

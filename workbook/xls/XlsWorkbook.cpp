@@ -3,11 +3,11 @@
 #include <unicode/ucnv.h>
 
 #include <cmath>
-#include <cstring>
 
 #include "BiffRecord.h"
 #include "EncryptedStream.h"
 #include "workbook/numfmt/CellValue.h"
+#include "workbook/sheet/BinaryCellValues.h"
 #include "workbook/sheet/Limits.h"
 #include "workbook/sheet/UsedRangeText.h"
 
@@ -31,36 +31,6 @@ std::string StreamName(const CompoundFile& file) {
     // compound file of some other program.
     if (file.Damaged()) throw WorkbookError(kDamagedContainer);
     throw WorkbookError("复合文档中没有工作簿数据，不是 Excel 工作簿");
-}
-
-double RkNumber(std::uint32_t rk) {
-    double value;
-    if ((rk & 0x02) != 0) {
-        value = static_cast<double>(static_cast<std::int32_t>(rk) >> 2);
-    } else {
-        const std::uint64_t bits = static_cast<std::uint64_t>(rk & 0xFFFFFFFCu) << 32;
-        std::memcpy(&value, &bits, sizeof value);
-    }
-    return (rk & 0x01) != 0 ? value / 100 : value;
-}
-
-const char* ErrorText(std::uint8_t code) {
-    switch (code) {
-        case 0x00:
-            return "#NULL!";
-        case 0x07:
-            return "#DIV/0!";
-        case 0x0F:
-            return "#VALUE!";
-        case 0x17:
-            return "#REF!";
-        case 0x1D:
-            return "#NAME?";
-        case 0x24:
-            return "#NUM!";
-        default:
-            return "#N/A";
-    }
 }
 
 std::string CodePageName(std::uint16_t codePage) {
@@ -385,7 +355,7 @@ std::string XlsWorkbook::SheetText(std::size_t index) {
                     CellValue cell;
                     if (cursor.U8() != 0) {
                         cell.kind = CellKind::Error;
-                        cell.text = ErrorText(value);
+                        cell.text = ErrorCodeText(value);
                     } else {
                         cell.kind = CellKind::Boolean;
                         cell.boolean = value != 0;
@@ -421,7 +391,7 @@ std::string XlsWorkbook::SheetText(std::size_t index) {
                     } else if (kind == 2) {
                         CellValue cell;
                         cell.kind = CellKind::Error;
-                        cell.text = ErrorText(value);
+                        cell.text = ErrorCodeText(value);
                         add(row, column, style, cell);
                     } else if (kind == 3) {
                         add(row, column, style, textCell(""));
