@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "XlsBuilder.h"
+#include "LittleEndian.h"
 #include "XlsxPackage.h"
 #include "ZipBuilder.h"
 
 namespace lanxi::testing::xlsb {
 
-using biff::F64;
-using biff::U16;
-using biff::U32;
-using biff::U8;
+using bytes::F64;
+using bytes::U16;
+using bytes::U32;
+using bytes::U8;
 
 // A number written 7 bits a byte, low bits first.
 inline std::string Varint(std::uint32_t value) {
