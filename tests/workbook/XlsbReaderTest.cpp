@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/OfficeEncryption.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/XlsbBuilder.h"
 #include "workbook/sheet/SheetTextForm.h"
@@ -117,6 +118,16 @@ INSTANTIATE_TEST_SUITE_P(
                       SheetCase{"EmptySheet", Book{}, "\r\n"},
                       SheetCase{"ChartSheetFirst", ChartSheetFirst(), "worksheet\r\n"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// With the default open password the package is decrypted and read as the
+// binary workbook it holds.
+TEST(XlsbReader, DefaultPasswordIsRead) {
+    using namespace testing::encryption;
+    Book book;
+    book.sheet = Row(0) + Record(6, Cell(0) + Wide(u"secret kept"));
+    EXPECT_EQ(FirstSheetText(EncryptedXlsx(OoxmlScheme::Agile, kDefaultPassword, Package(book))),
+              "secret kept\r\n");
+}
 
 struct BadCase {
     const char* name;
