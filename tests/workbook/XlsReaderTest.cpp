@@ -252,6 +252,9 @@ INSTANTIATE_TEST_SUITE_P(
         OldBiffCase{"Biff3", Biff3Sheet(), "3.14\t5\tabc\tFALSE\r\n2.00\thi\tTRUE\t\r\n"},
         OldBiffCase{"Biff4Date1904", Biff4Sheet(), "2023-09-01\t#DIV/0!\r\n"},
         OldBiffCase{"Biff4Workbook", Biff4Workbook(), "2019-08-31\t1.5\r\n"},
+        OldBiffCase{"Biff4WorkbookCutInALaterSheet",
+                    Biff4Workbook() + OldBof(0x0409, 0x10) + Record(0x0203, "").substr(0, 3),
+                    "2019-08-31\t1.5\r\n"},
         // A record cut by the file's end ends the sheet, as in later versions.
         OldBiffCase{"Biff3CutShort",
                     OldBof(0x0209, 0x10) + Record(0x0203, Cell(0, 0, 0) + F64(1)) +

@@ -257,17 +257,21 @@ void XlsWorkbook::ReadOldWorkbook(BiffRecordReader& reader) {
     BiffRecord record;
     int depth = 0;
     std::size_t start = reader.offset();
-    while (reader.Next(record)) {
-        if (BofVersion(record.type) != 0) {
-            if (depth++ == 0) {
-                BiffCursor bof(record);
-                bof.U16();
-                if (bof.U16() == kOldWorksheet) sheetOffsets_.push_back(start);
+    // A stream cut short ends the list: the sheets before the cut are read.
+    try {
+        while (reader.Next(record)) {
+            if (BofVersion(record.type) != 0) {
+                if (depth++ == 0) {
+                    BiffCursor bof(record);
+                    bof.U16();
+                    if (bof.U16() == kOldWorksheet) sheetOffsets_.push_back(start);
+                }
+            } else if (record.type == biff::kEof && depth > 0) {
+                --depth;
             }
-        } else if (record.type == biff::kEof && depth > 0) {
-            --depth;
+            start = reader.offset();
         }
-        start = reader.offset();
+    } catch (const TruncatedRecord&) {
     }
 }
 
