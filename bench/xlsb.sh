@@ -35,15 +35,16 @@ for kind in xlsx xlsb; do
   warm "$book"
 done
 
-# One run of `lanxi excel` on the book of KIND; prints its wall time in ns.
+# One run of `lanxi excel` on the book of KIND; prints its wall time and its
+# CPU time (user + system), in ms. On a loaded machine the CPU time is the
+# steadier figure of the two.
 once() {
-  local kind=$1 start end
+  local kind=$1
   rm -rf "$WORK/saved.$kind" && mkdir -p "$WORK/saved.$kind"
-  start=$(date +%s%N)
-  "$LANXI" excel --out "$WORK/saved.$kind" "$WORK/book.$kind" >/dev/null ||
+  /usr/bin/time -f '%e %U %S' -o "$WORK/time.$kind" \
+    "$LANXI" excel --out "$WORK/saved.$kind" "$WORK/book.$kind" >/dev/null ||
     die "lanxi excel failed on book.$kind"
-  end=$(date +%s%N)
-  echo $((end - start))
+  awk '{ printf "%.0f %.0f\n", 1000 * $1, 1000 * ($2 + $3) }' "$WORK/time.$kind"
 }
 
 once xlsx >/dev/null
@@ -64,13 +65,15 @@ for ((run = 1; run <= RUNS; run++)); do
 done
 
 median() { sort -g | sed -n "$(((RUNS + 1) / 2))p"; }
+# column N of the pairs (1, 2: .xlsx wall, CPU; 3, 4: .xlsb wall, CPU).
+column() { awk -v n="$1" '{ print $n }' "$WORK/pairs.txt" | median; }
+ratio_of() { awk -v a="$1" -v b="$2" '{ printf "%.3f\n", $a / $b }' "$WORK/pairs.txt" | median; }
 {
   describe_machine
   echo "workbook: $ROWS rows x 20 columns; .xlsx $(stat -c %s "$WORK/book.xlsx") bytes," \
     ".xlsb $(stat -c %s "$WORK/book.xlsb") bytes; text $(stat -c %s "$WORK/saved.xlsb/book.txt") bytes"
   echo "runs:     $RUNS pairs, medians"
-  echo ".xlsx:    $(seconds "$(awk '{ print $1 }' "$WORK/pairs.txt" | median)") s"
-  echo ".xlsb:    $(seconds "$(awk '{ print $2 }' "$WORK/pairs.txt" | median)") s"
-  echo ".xlsb / .xlsx, median of the pairs: $(awk '{ printf "%.3f\n", $2 / $1 }' "$WORK/pairs.txt" | median)" \
-    "(target <= 1.0)"
+  echo ".xlsx:    $(column 1) ms wall, $(column 2) ms CPU"
+  echo ".xlsb:    $(column 3) ms wall, $(column 4) ms CPU"
+  echo ".xlsb / .xlsx, median of the pairs: wall $(ratio_of 3 1), CPU $(ratio_of 4 2) (target <= 1.0)"
 } | tee "$OUT/xlsb.txt"

@@ -94,6 +94,17 @@ Book FormattingWithoutValues() {
     return book;
 }
 
+// Whole numbers are laid out without their format where General shows
+// them in full: up to 11 digits.
+Book WholeNumbers() {
+    Book book;
+    book.sheet = Row(0) + Record(5, Cell(0) + F64(99999999999)) +
+                 Record(5, Cell(1) + F64(-99999999999)) + Record(5, Cell(2) + F64(123456789012)) +
+                 Record(5, Cell(3) + F64(-0.0)) + Record(2, Cell(4) + U32(0xFFFFFFFEu)) +
+                 Record(5, Cell(5) + F64(1e300));
+    return book;
+}
+
 Book ChartSheetFirst() {
     Book book;
     book.chartFirst = true;
@@ -115,6 +126,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 "2023/9/1\t12.50%\t0.667\t2023-09-01 18:00\t1.5\r\n"},
                       SheetCase{"FormattingWithoutValues", FormattingWithoutValues(),
                                 "\t\r\n1\t\r\n\t\r\n\t\r\n"},
+                      SheetCase{"WholeNumbers", WholeNumbers(),
+                                "99999999999\t-99999999999\t1.23457E+11\t0\t-1\t1E+300\r\n"},
                       SheetCase{"EmptySheet", Book{}, "\r\n"},
                       SheetCase{"ChartSheetFirst", ChartSheetFirst(), "worksheet\r\n"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });

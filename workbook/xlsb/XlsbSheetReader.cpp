@@ -1,5 +1,8 @@
 #include "XlsbSheetReader.h"
 
+#include <charconv>
+#include <cmath>
+
 #include "workbook/numfmt/NumberFormat.h"
 #include "workbook/sheet/BinaryCellValues.h"
 #include "workbook/sheet/Limits.h"
@@ -14,6 +17,8 @@ namespace {
 
 // BrtRowHdr: the row has a format of its own (fGhostDirty).
 constexpr std::uint16_t kRowFormatted = 0x4000;
+// The largest whole number General shows with all its digits (11).
+constexpr double kLongestWholeNumber = 99999999999.0;
 // The style of a cell is the low 24 bits of its second field.
 constexpr std::uint32_t kStyleMask = 0x00FFFFFF;
 
@@ -28,7 +33,11 @@ void RichString(Biff12Cursor& cursor, std::string& out) {
 
 XlsbSheetReader::XlsbSheetReader(const SharedStrings& strings, StyleFormats& styles, bool date1904,
                                  UsedRangeText& out)
-    : strings_(strings), styles_(styles), date1904_(date1904), out_(out) {}
+    : strings_(strings),
+      styles_(styles),
+      date1904_(date1904),
+      out_(out),
+      sharedFields_(strings, out) {}
 
 bool XlsbSheetReader::Wants(std::uint32_t type) const {
     return type <= brt::kShortIsst || type == brt::kCellRString;
@@ -83,10 +92,14 @@ void XlsbSheetReader::Record(std::uint32_t type, std::string_view data) {
             cell_.kind = CellKind::Text;
             RichString(cursor, cell_.text);
             break;
-        case brt::kCellIsst:
+        case brt::kCellIsst: {
+            const std::uint32_t index = cursor.U32();
+            const NumberFormat& format = styles_.ForStyle(style);
+            if (format.ShowsTextAsIs()) return sharedFields_.Add(row_, column, index);
             display_.clear();
-            styles_.ForStyle(style).AppendText(strings_[cursor.U32()], display_);
+            format.AppendText(strings_[index], display_);
             return out_.Add(row_, column, display_);
+        }
         default:
             return;
     }
@@ -94,8 +107,19 @@ void XlsbSheetReader::Record(std::uint32_t type, std::string_view data) {
 }
 
 void XlsbSheetReader::Show(std::uint32_t column, std::uint32_t style) {
+    const NumberFormat& format = styles_.ForStyle(style);
+    // Most numbers of a sheet: a whole number General shows in full.
+    if (cell_.kind == CellKind::Number && format.IsGeneral() &&
+        std::fabs(cell_.number) <= kLongestWholeNumber &&
+        std::trunc(cell_.number) == cell_.number) {
+        char digits[16];
+        const auto end =
+            std::to_chars(digits, digits + sizeof digits, static_cast<std::int64_t>(cell_.number))
+                .ptr;
+        return out_.AddField(row_, column, std::string_view(digits, end - digits));
+    }
     display_.clear();
-    styles_.ForStyle(style).Append(cell_, date1904_, display_);
+    format.Append(cell_, date1904_, display_);
     out_.Add(row_, column, display_);
 }
 

@@ -10,6 +10,7 @@
 
 #include "Biff12RecordStream.h"
 #include "workbook/numfmt/CellValue.h"
+#include "workbook/sheet/SharedStringFields.h"
 
 namespace lanxi::workbook {
 
@@ -36,6 +37,7 @@ private:
     UsedRangeText& out_;
     std::uint32_t row_ = 0;
     std::int64_t column_ = -1;  // the row's last cell, for the short records
+    SharedStringFields sharedFields_;
     CellValue cell_;
     std::string display_;
 };
