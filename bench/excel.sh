@@ -25,7 +25,7 @@ install_packages xlsx2csv hyperfine time unzip libxlsxwriter-dev g++ cmake ninja
 mkdir -p "$WORK"
 build_lanxi
 read -ra xlsxwriter < <(pkg-config --cflags --libs xlsxwriter)
-build_tool make_book "${xlsxwriter[@]}"
+build_tool make_book "${xlsxwriter[@]}" -lz
 if [ ! -f "$BOOK" ] || [ "$OUT/make_book" -nt "$BOOK" ] || [ "$(cat "$WORK/rows" 2>/dev/null)" != "$ROWS" ]; then
   log "making $BOOK ($ROWS rows)"
   "$OUT/make_book" "$BOOK" "$ROWS"

@@ -52,7 +52,7 @@ constexpr const char* kProgramHelp =
     "  mobile   提取每个文件中的 11 位手机号码（13 至 19 开头，去重）\n"
     "           文件按内容识别：文本（GBK、UTF-8、UTF-16）、Word/PowerPoint/Excel、\n"
     "           OpenDocument、PDF、网页、邮件、压缩包都读取其中的文字\n"
-    "  excel    把每个工作簿（.xlsx/.xlsm/.xls）第一个工作表的已用区域导出为文本\n"
+    "  excel    把每个工作簿（.xlsx/.xlsm/.xlsb/.xls/.ods）第一个工作表的已用区域导出为文本\n"
     "  scan     遍历目录，按模式选出文件（路径含 .xls / .txt）后逐个处理\n"
     "  merge    合并多个文本文件，按区域设置排序并去掉重复行\n"
     "\n"
@@ -75,7 +75,8 @@ constexpr const char* kMobileHelp =
 
 constexpr const char* kExcelHelp =
     "用法：lanxi excel [选项] 文件...\n"
-    "把每个工作簿（.xlsx、.xlsm、.xls，按内容识别）第一个工作表的已用区域导出为文本：\n"
+    "把每个工作簿（.xlsx、.xlsm、.xlsb、.xls，含 Excel 2.x–4.0 的 .xls，以及 .ods，按内容识别）\n"
+    "第一个工作表的已用区域导出为文本：\n"
     "单元格之间为制表符，每行以 CR LF 结尾。\n" LANXI_STREAM_NOTE
     "从标准输入或管道读入的工作簿先暂存在无名临时文件中（最多 2 GiB）。\n"
     "\n选项：\n" LANXI_RUN_OPTIONS LANXI_LIST_OPTIONS LANXI_ENCODING_OPTION LANXI_HELP_OPTION

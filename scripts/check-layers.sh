@@ -14,11 +14,12 @@ run                  extract base
 workbook/numfmt      base
 workbook/sheet       workbook/numfmt base
 workbook/xlsx        workbook/sheet workbook/numfmt base
+workbook/xlsb        workbook/xlsx workbook/sheet workbook/numfmt base
 workbook/ods         workbook/xlsx workbook/crypto workbook/sheet workbook/numfmt base
 workbook/xls         workbook/crypto workbook/sheet workbook/numfmt base
 workbook/crypto      workbook/sheet base
 workbook/automation  workbook/sheet base
-workbook             workbook/automation workbook/crypto workbook/sheet workbook/xlsx workbook/xls workbook/ods workbook/numfmt run extract base
+workbook             workbook/automation workbook/crypto workbook/sheet workbook/xlsx workbook/xlsb workbook/xls workbook/ods workbook/numfmt run extract base
 document/readers     base
 document             document/readers workbook run extract base
 merge                base

@@ -86,7 +86,7 @@ constexpr ButtonSpec kButtons[] = {
 constexpr int kButtonCount = static_cast<int>(std::size(kButtons));
 
 const char* const kExcelFilter =
-    "Excel文件[*.xls;*.xlsx;*.ods]|*.xlsx;*.xls;*.ods|所有文件(*.*)|*.*";
+    "Excel文件[*.xls;*.xlsx;*.xlsb;*.ods]|*.xlsx;*.xlsm;*.xlsb;*.xls;*.ods|所有文件(*.*)|*.*";
 const char* const kTextFilter = "文本文件(*.txt)|*.txt|所有文件(*.*)|*.*";
 // E-mail and mobile mode read documents as well.
 const char* const kTextAndDocumentFilter =

@@ -19,6 +19,7 @@
 #include "workbook/sheet/WorkbookFile.h"
 #include "workbook/xls/CompoundFile.h"
 #include "workbook/xls/XlsWorkbook.h"
+#include "workbook/xlsb/XlsbWorkbook.h"
 #include "workbook/xlsx/XlsxWorkbook.h"
 
 namespace lanxi::workbook {
@@ -52,6 +53,22 @@ std::size_t ReadHead(int fd, unsigned char* head, std::size_t capacity) {
     return size;
 }
 
+// The whole file, which is the workbook stream of a BIFF2 to BIFF4 file.
+std::string ReadWhole(int fd, std::uint64_t limit) {
+    std::string bytes;
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t got = ::pread(fd, buffer, sizeof buffer, static_cast<off_t>(bytes.size()));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) throw WorkbookError("无法读取文件：" + DescribeErrno(errno));
+        if (got == 0) return bytes;
+        if (bytes.size() + static_cast<std::size_t>(got) > limit) {
+            throw WorkbookError("工作簿数据流超过 " + std::to_string(limit / kMiB) + " MiB 上限");
+        }
+        bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
 // A stream of its own over the opened file, for libzip or libgsf to own and
 // close: they read the very file that was checked, never the path again.
 std::FILE* StreamOver(int input) {
@@ -68,6 +85,13 @@ std::FILE* StreamOver(int input) {
     return file;
 }
 
+// An .xlsx and an .xlsb share their container; the main part tells them apart.
+std::unique_ptr<WorkbookFile> OpenPackage(ZipPackage package) {
+    if (IsOpenDocumentPackage(package)) return std::make_unique<OdsWorkbook>(std::move(package));
+    if (XlsbWorkbook::Holds(package)) return std::make_unique<XlsbWorkbook>(std::move(package));
+    return std::make_unique<XlsxWorkbook>(std::move(package));
+}
+
 }  // namespace
 
 std::unique_ptr<WorkbookFile> OpenCompoundWorkbook(const CompoundFile& file) {
@@ -77,7 +101,7 @@ std::unique_ptr<WorkbookFile> OpenCompoundWorkbook(const CompoundFile& file) {
         std::string package = file.ReadStream("EncryptedPackage", kEncryptedPackageLimit);
         crypto::DecryptOoxmlPackage(file.ReadStream("EncryptionInfo", kEncryptionInfoLimit),
                                     package);
-        return std::make_unique<XlsxWorkbook>(ZipPackage::FromBytes(std::move(package)));
+        return OpenPackage(ZipPackage::FromBytes(std::move(package)));
     }
     return std::make_unique<XlsWorkbook>(file);
 }
@@ -86,7 +110,7 @@ namespace {
 
 thread_local InputOrigin threadOrigin = InputOrigin::Found;
 
-enum class Container { Zip, Compound };
+enum class Container { Zip, Compound, OldBiff };
 
 // What the file's first bytes say it is; throws when they are no workbook's.
 Container ContainerOf(const unsigned char* head, std::size_t size) {
@@ -95,9 +119,7 @@ Container ContainerOf(const unsigned char* head, std::size_t size) {
         return Container::Zip;
     }
     if (StartsWith(head, size, kCompoundFileMagic)) return Container::Compound;
-    if (IsOldBiff(head, size)) {
-        throw WorkbookError("不支持 Excel 4.0 及更早版本的工作簿，请另存为 .xlsx");
-    }
+    if (IsOldBiff(head, size)) return Container::OldBiff;
     throw WorkbookError("不是 Excel 工作簿（不支持的文件格式）");
 }
 
@@ -117,11 +139,10 @@ InputFile OpenInput(const std::string& path) {
 std::unique_ptr<WorkbookFile> Open(int fd, const std::string& path) {
     unsigned char head[8] = {};
     const std::size_t size = ReadHead(fd, head, sizeof head);
-    if (ContainerOf(head, size) == Container::Zip) {
-        ZipPackage package = ZipPackage::FromFile(StreamOver(fd));
-        if (IsOpenDocumentPackage(package))
-            return std::make_unique<OdsWorkbook>(std::move(package));
-        return std::make_unique<XlsxWorkbook>(std::move(package));
+    const Container container = ContainerOf(head, size);
+    if (container == Container::Zip) return OpenPackage(ZipPackage::FromFile(StreamOver(fd)));
+    if (container == Container::OldBiff) {
+        return std::make_unique<XlsWorkbook>(ReadWhole(fd, kXlsStreamLimit));
     }
     return OpenCompoundWorkbook(CompoundFile::FromFile(StreamOver(fd), path));
 }

@@ -15,6 +15,7 @@
 
 #include "LanxiProcess.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/XlsbBuilder.h"
 
 namespace lanxi {
 namespace {
@@ -97,6 +98,28 @@ TEST(Lanxi, ExcelRunMarksAFileThatIsNotAWorkbookAndGoesOn) {
     EXPECT_EQ(r.err.find("请先安装"), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "文件搜索提取保存完毕！（2 个文件失败）\n");
     EXPECT_EQ(ListDir(out.path()), "");
+}
+
+// The binary workbook and the Excel 4.0 worksheet beside the usual ones.
+TEST(Lanxi, ExcelRunReadsBinaryAndExcelFourWorkbooks) {
+    using namespace testing::xlsb;
+    TempDir in, out;
+    Book book;
+    book.strings = SharedString(u"name");
+    book.sheet = Row(0) + Record(7, Cell(0) + U32(0)) + Record(5, Cell(1) + F64(2.5));
+    WriteFile(in / "binary.xlsb", Package(book));
+    const auto biff = [](std::uint16_t type, const std::string& data) {
+        return U16(type) + U16(static_cast<std::uint16_t>(data.size())) + data;
+    };
+    WriteFile(in / "four.xls", biff(0x0409, U16(0) + U16(0x10)) +
+                                   biff(0x0204, U16(0) + U16(0) + U16(0) + U16(2) + "ok") +
+                                   biff(0x0203, U16(1) + U16(0) + U16(0) + F64(4)) +
+                                   biff(0x000A, ""));
+    const Outcome r =
+        RunLanxi({"excel", "--out", out.path(), in / "binary.xlsb", in / "four.xls"}, in.path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadFile(out / "binary.txt"), "name\t2.5\r\n");
+    EXPECT_EQ(ReadFile(out / "four.txt"), "ok\r\n4\r\n");
 }
 
 TEST(Lanxi, ResultOverItsOwnInputIsRefused) {

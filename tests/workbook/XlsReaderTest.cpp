@@ -156,6 +156,112 @@ TEST(XlsReader, FormattedCellsAndRowsWithoutValueAreUsed) {
               "\t\t\t\r\n\t1\t\t\r\n\t\t\t\r\n");
 }
 
+// Excel 2.x to 4.0 files: a BIFF stream of their own, without a container.
+struct OldBiffCase {
+    const char* name;
+    std::string file;
+    std::string expected;
+};
+
+class OldBiff : public ::testing::TestWithParam<OldBiffCase> {};
+
+TEST_P(OldBiff, CellsShowTheirFormats) {
+    TempDir dir;
+    EXPECT_EQ(Open(dir, GetParam().file)->UsedRangeText(0), GetParam().expected);
+}
+
+std::string OldBof(std::uint16_t type, std::uint16_t substream) {
+    return Record(type, U16(0) + U16(substream));
+}
+// BIFF2: a cell's three attribute bytes hold its number format.
+std::string Cell2(std::uint16_t row, std::uint16_t column, std::uint8_t format,
+                  std::uint8_t locked = 0x80) {
+    return U16(row) + U16(column) + U8(locked) + U8(format) + U8(0);
+}
+std::string ByteString(const std::string& text) {
+    return U8(static_cast<std::uint8_t>(text.size())) + text;
+}
+// A formula's cached result that is no number: its kind, then 0xFFFF last.
+std::string NonNumber(std::uint8_t kind, std::uint8_t value = 0) {
+    return U8(kind) + U8(0) + U8(value) + std::string(3, '\0') + U16(0xFFFF);
+}
+
+std::string Biff2Sheet() {
+    const std::string formats = Record(0x001E, ByteString("General")) +
+                                Record(0x001E, ByteString("0.0%")) +
+                                Record(0x001E, ByteString("yyyy-mm-dd"));
+    return OldBof(0x0009, 0x10) + Record(0x0042, U16(936)) + formats +
+           Record(0x0002, Cell2(0, 0, 0) + U16(42)) + Record(0x0003, Cell2(0, 1, 2) + F64(43708)) +
+           Record(0x0004, Cell2(0, 2, 0) + ByteString("\xD6\xD0\xCE\xC4")) +
+           Record(0x0005, Cell2(0, 3, 0) + U8(1) + U8(0)) +
+           Record(0x0005, Cell2(0, 4, 0) + U8(0x24) + U8(1)) +
+           Record(0x0006, Cell2(1, 0, 1) + F64(0.25) + U16(0) + U8(0)) +
+           Record(0x0006, Cell2(1, 1, 0) + NonNumber(0) + U16(0) + U8(0)) +
+           Record(0x0007, ByteString("ok")) +
+           // A blank cell with only the default attributes counts for
+           // nothing; one with a format of its own widens the range.
+           Record(0x0001, Cell2(5, 9, 0)) + Record(0x0001, Cell2(2, 5, 1)) + Record(0x000A, "");
+}
+
+std::string Biff3Sheet() {
+    const std::string formats = Record(0x001E, ByteString("General")) +
+                                Record(0x001E, ByteString("0.00")) +
+                                Record(0x0243, U8(0) + U8(0) + std::string(10, '\0')) +
+                                Record(0x0243, U8(0) + U8(1) + std::string(10, '\0'));
+    return OldBof(0x0209, 0x10) + formats + Record(0x0203, Cell(0, 0, 1) + F64(3.14159)) +
+           Record(0x027E, Cell(0, 1, 0) + U32(5u << 2 | 2)) +
+           Record(0x0204, Cell(0, 2, 0) + U16(3) + "abc") +
+           Record(0x0205, Cell(0, 3, 0) + U8(0) + U8(0)) +
+           Record(0x0206, Cell(1, 0, 1) + F64(2) + U16(0) + U16(0)) +
+           Record(0x0206, Cell(1, 1, 0) + NonNumber(0) + U16(0) + U16(0)) +
+           Record(0x0207, U16(2) + "hi") +
+           Record(0x0206, Cell(1, 2, 0) + NonNumber(1, 1) + U16(0)) + Record(0x000A, "");
+}
+
+// BIFF4's FORMAT carries a number the formats' order overrides.
+std::string Biff4Formats() {
+    return Record(0x041E, U16(7) + ByteString("General")) +
+           Record(0x041E, U16(7) + ByteString("yyyy-mm-dd")) +
+           Record(0x0443, U8(0) + U8(0) + std::string(10, '\0')) +
+           Record(0x0443, U8(0) + U8(1) + std::string(10, '\0'));
+}
+
+std::string Biff4Sheet() {
+    return OldBof(0x0409, 0x10) + Record(0x0022, U16(1)) + Biff4Formats() +
+           Record(0x0203, Cell(0, 0, 1) + F64(43708)) +
+           Record(0x0406, Cell(0, 1, 0) + NonNumber(2, 0x07) + U16(0) + U32(0)) +
+           Record(0x000A, "");
+}
+
+// An Excel 4.0 workbook: globals, then its sheets, a chart first; each
+// sheet holds its own formats.
+std::string Biff4Workbook() {
+    return OldBof(0x0409, 0x100) + Record(0x008F, U32(0) + U16(0) + ByteString("Chart")) +
+           Record(0x008F, U32(0) + U16(0) + ByteString("Sheet")) + Record(0x000A, "") +
+           OldBof(0x0409, 0x20) + Record(0x0203, Cell(9, 9, 0) + F64(9)) + Record(0x000A, "") +
+           OldBof(0x0409, 0x10) + Biff4Formats() + Record(0x0203, Cell(0, 0, 1) + F64(43708)) +
+           Record(0x0203, Cell(0, 1, 0) + F64(1.5)) + Record(0x000A, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, OldBiff,
+    ::testing::Values(
+        OldBiffCase{"Biff2", Biff2Sheet(),
+                    "42\t2019-08-31\t\xD6\xD0\xCE\xC4\tTRUE\t#NUM!\t\r\n25.0%\tok\t\t\t\t\r\n"
+                    "\t\t\t\t\t\r\n"},
+        OldBiffCase{"Biff3", Biff3Sheet(), "3.14\t5\tabc\tFALSE\r\n2.00\thi\tTRUE\t\r\n"},
+        OldBiffCase{"Biff4Date1904", Biff4Sheet(), "2023-09-01\t#DIV/0!\r\n"},
+        OldBiffCase{"Biff4Workbook", Biff4Workbook(), "2019-08-31\t1.5\r\n"},
+        OldBiffCase{"Biff4WorkbookCutInALaterSheet",
+                    Biff4Workbook() + OldBof(0x0409, 0x10) + Record(0x0203, "").substr(0, 3),
+                    "2019-08-31\t1.5\r\n"},
+        // A record cut by the file's end ends the sheet, as in later versions.
+        OldBiffCase{"Biff3CutShort",
+                    OldBof(0x0209, 0x10) + Record(0x0203, Cell(0, 0, 0) + F64(1)) +
+                        Record(0x0203, Cell(0, 1, 0) + F64(2)).substr(0, 9),
+                    "1\r\n"}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
 struct EncryptedCase {
     const char* name;
     testing::encryption::XlsScheme scheme;
@@ -403,7 +509,8 @@ INSTANTIATE_TEST_SUITE_P(
                 std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(600, '\x55'),
                 "文件已损坏或不完整（复合文档结构错误）"},
         BadCase{"BrokenDirectory", BrokenDirectory(), "文件已损坏或不完整（复合文档结构错误）"},
-        BadCase{"Biff4", std::string("\x09\x04\x06\x00\x00\x00\x10\x00", 8), "Excel 4.0"},
+        BadCase{"Biff4BofCutShort", std::string("\x09\x04\x06\x00\x00\x00\x10\x00", 8),
+                "记录被截断"},
         BadCase{"SharedStringIndexOutOfRange",
                 Xls(WorkbookStream(Xf(0), {{0, Record(0x00FD, Cell(0, 0, 0) + U32(3))}})),
                 "超出范围"},

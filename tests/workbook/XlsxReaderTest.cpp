@@ -345,13 +345,6 @@ std::string WithoutSheetPart() {
     return zip.Bytes();
 }
 
-std::string Xlsb() {
-    ZipBuilder zip;
-    zip.Add("_rels/.rels", RelsXml({{"rId1", "officeDocument", "xl/workbook.bin"}}));
-    zip.Add("xl/workbook.bin", "\x83\x01\x00");
-    return zip.Bytes();
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Inputs, BadXlsx,
     ::testing::Values(
@@ -363,7 +356,6 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"SheetChecksumWrong", DamagedSheet(SheetDamage::WrongChecksum), "工作表解压失败"},
         BadCase{"SheetSizeWrong", DamagedSheet(SheetDamage::WrongSize), "工作表解压失败"},
         BadCase{"ZipWithoutWorkbook", ZipBuilder().Add("a.txt", "x").Bytes(), "没有工作簿"},
-        BadCase{"Xlsb", Xlsb(), ".xlsb"},
         // A Word document is a package whose main part is no workbook: it has
         // no first worksheet, but that would hide what it is.
         BadCase{

@@ -30,7 +30,7 @@ bool BiffRecordReader::Next(BiffRecord& record) {
         if (!first && type != biff::kContinue) break;
         const std::uint16_t length = ReadU16(stream_.data() + offset_ + 2);
         if (offset_ + 4 + length > stream_.size()) {
-            throw TruncatedRecord("工作簿数据已损坏（记录被截断）");
+            throw TruncatedRecord(kCutRecord);
         }
         if (first) record.type = type;
         record.segments.push_back(stream_.substr(offset_ + 4, length));
@@ -42,7 +42,7 @@ bool BiffRecordReader::Next(BiffRecord& record) {
 }
 
 void BiffCursor::Truncated() const {
-    throw TruncatedRecord("工作簿数据已损坏（记录内容不完整）");
+    throw TruncatedRecord(kIncompleteRecord);
 }
 
 void BiffCursor::NextSegmentIfDone() {

@@ -1,4 +1,4 @@
-// The records of a BIFF5 / BIFF8 workbook stream (.xls), and a cursor over
+// The records of a BIFF2 to BIFF8 workbook stream (.xls), and a cursor over
 // one record's data that runs on into the CONTINUE records after it.
 //
 // Strings follow BIFF8's rules: a run of characters split by a CONTINUE picks
@@ -17,7 +17,21 @@
 namespace lanxi::workbook {
 
 namespace biff {
+// BIFF2's cell records; FORMULA keeps its id in BIFF5 and later.
+inline constexpr std::uint16_t kBlank2 = 0x0001;
+inline constexpr std::uint16_t kInteger2 = 0x0002;
+inline constexpr std::uint16_t kNumber2 = 0x0003;
+inline constexpr std::uint16_t kLabel2 = 0x0004;
+inline constexpr std::uint16_t kBoolErr2 = 0x0005;
 inline constexpr std::uint16_t kFormula = 0x0006;
+inline constexpr std::uint16_t kString2 = 0x0007;
+// The BOF records of BIFF2, BIFF3 and BIFF4; FORMAT and XF up to BIFF4.
+inline constexpr std::uint16_t kBof2 = 0x0009;
+inline constexpr std::uint16_t kBof3 = 0x0209;
+inline constexpr std::uint16_t kBof4 = 0x0409;
+inline constexpr std::uint16_t kFormat2 = 0x001E;
+inline constexpr std::uint16_t kXf3 = 0x0243;
+inline constexpr std::uint16_t kXf4 = 0x0443;
 // The ids FORMULA had in BIFF3 and BIFF4, which some writers still use in
 // later files; the fields read here are laid out the same.
 inline constexpr std::uint16_t kFormulaBiff3 = 0x0206;

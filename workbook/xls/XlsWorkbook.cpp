@@ -8,6 +8,7 @@
 #include "BiffRecord.h"
 #include "EncryptedStream.h"
 #include "workbook/numfmt/CellValue.h"
+#include "workbook/sheet/BinaryCellValues.h"
 #include "workbook/sheet/Limits.h"
 #include "workbook/sheet/UsedRangeText.h"
 
@@ -18,6 +19,10 @@ namespace {
 constexpr std::uint16_t kBiff8 = 0x0600;
 constexpr std::uint16_t kBiff5 = 0x0500;
 constexpr std::uint16_t kGlobalsSubstream = 0x0005;
+// BOF types of a BIFF2 to BIFF4 file: a worksheet, or an Excel 4.0
+// workbook (BIFF4W) whose sheets follow its globals.
+constexpr std::uint16_t kOldWorksheet = 0x0010;
+constexpr std::uint16_t kOldWorkbook = 0x0100;
 constexpr std::uint8_t kWorksheetType = 0x00;
 // The cell format (XF) of cells and rows that have none of their own.
 constexpr std::uint16_t kDefaultCellXf = 15;
@@ -31,36 +36,6 @@ std::string StreamName(const CompoundFile& file) {
     // compound file of some other program.
     if (file.Damaged()) throw WorkbookError(kDamagedContainer);
     throw WorkbookError("复合文档中没有工作簿数据，不是 Excel 工作簿");
-}
-
-double RkNumber(std::uint32_t rk) {
-    double value;
-    if ((rk & 0x02) != 0) {
-        value = static_cast<double>(static_cast<std::int32_t>(rk) >> 2);
-    } else {
-        const std::uint64_t bits = static_cast<std::uint64_t>(rk & 0xFFFFFFFCu) << 32;
-        std::memcpy(&value, &bits, sizeof value);
-    }
-    return (rk & 0x01) != 0 ? value / 100 : value;
-}
-
-const char* ErrorText(std::uint8_t code) {
-    switch (code) {
-        case 0x00:
-            return "#NULL!";
-        case 0x07:
-            return "#DIV/0!";
-        case 0x0F:
-            return "#VALUE!";
-        case 0x17:
-            return "#REF!";
-        case 0x1D:
-            return "#NAME?";
-        case 0x24:
-            return "#NUM!";
-        default:
-            return "#N/A";
-    }
 }
 
 std::string CodePageName(std::uint16_t codePage) {
@@ -113,10 +88,56 @@ std::uint16_t CharsetCodePage(std::uint8_t charset) {
     }
 }
 
+// The BIFF version of a BOF record's type, or 0 for no BOF.
+int BofVersion(std::uint16_t type) {
+    switch (type) {
+        case biff::kBof:
+            return 5;  // or 8, as its data says
+        case biff::kBof4:
+            return 4;
+        case biff::kBof3:
+            return 3;
+        case biff::kBof2:
+            return 2;
+        default:
+            return 0;
+    }
+}
+
+// What a cell record says before its value: where the cell is and its
+// style. BIFF2 gives three bytes of attributes, the number format among
+// them, where later versions give the index of a cell format (XF).
+struct CellHeader {
+    std::uint16_t row;
+    std::uint16_t column;
+    std::uint16_t style;
+    bool formatted;  // a format other than the default one
+};
+
+CellHeader ReadCellHeader(BiffCursor& cursor, bool biff2) {
+    CellHeader cell{};
+    cell.row = cursor.U16();
+    cell.column = cursor.U16();
+    if (!biff2) {
+        cell.style = cursor.U16();
+        cell.formatted = cell.style != kDefaultCellXf;
+        return cell;
+    }
+    const std::uint8_t format = cursor.U8(), number = cursor.U8(), alignment = cursor.U8();
+    cell.style = number & 0x3F;
+    // The locked bit is set in every cell by default.
+    cell.formatted = (format & 0x7F) != 0 || number != 0 || alignment != 0;
+    return cell;
+}
+
 }  // namespace
 
 XlsWorkbook::XlsWorkbook(const CompoundFile& file)
     : stream_(file.ReadStream(StreamName(file), kXlsStreamLimit)) {
+    ReadGlobals();
+}
+
+XlsWorkbook::XlsWorkbook(std::string stream) : stream_(std::move(stream)) {
     ReadGlobals();
 }
 
@@ -141,7 +162,7 @@ std::string XlsWorkbook::FromCodePage(const std::string& bytes) const {
 
 std::string XlsWorkbook::ReadString(BiffCursor& cursor, int lengthBytes) {
     const std::uint32_t count = lengthBytes == 1 ? cursor.U8() : cursor.U16();
-    if (biff8_) return cursor.Unicode8(count);
+    if (version_ == 8) return cursor.Unicode8(count);
     return FromCodePage(cursor.Bytes(count));
 }
 
@@ -162,17 +183,22 @@ void XlsWorkbook::ReadSst(BiffCursor& cursor) {
     }
 }
 
-void XlsWorkbook::ReadFormat(BiffCursor& cursor) {
+void XlsWorkbook::ReadFormat(BiffCursor& cursor, std::uint16_t type) {
     // A code whose length runs past its record cannot be trusted: General.
-    std::uint16_t id = 0;
+    // Up to BIFF4 a format's number is its place among the FORMAT records
+    // (BIFF4's own number field is not used).
+    std::uint16_t id = oldFormats_++;
     try {
-        id = cursor.U16();
+        if (type == biff::kFormat) {
+            const std::uint16_t number = cursor.U16();
+            if (version_ >= 5) id = number;
+        }
     } catch (const WorkbookError&) {
         return;  // not even a number to define
     }
     std::string code = "General";
     try {
-        code = ReadString(cursor, biff8_ ? 2 : 1);
+        code = ReadString(cursor, version_ == 8 ? 2 : 1);
     } catch (const WorkbookError&) {
     }
     styles_.DefineFormat(id, std::move(code));
@@ -197,48 +223,95 @@ void XlsWorkbook::ReadFont(BiffCursor& cursor) {
 void XlsWorkbook::ReadGlobals() {
     BiffRecordReader reader(stream_, 0);
     BiffRecord record;
-    if (!reader.Next(record) || record.type != biff::kBof) {
+    if (!reader.Next(record) || BofVersion(record.type) == 0) {
         throw WorkbookError("不是 Excel 97-2003 工作簿，或文件已损坏（缺少 BOF 记录）");
     }
-    {
-        BiffCursor bof(record);
-        const std::uint16_t version = bof.U16();
-        const std::uint16_t substream = bof.U16();
-        if (version != kBiff8 && version != kBiff5) {
-            throw WorkbookError("不支持的 Excel 文件版本（BIFF 版本 " + std::to_string(version) +
-                                "）");
-        }
-        if (substream != kGlobalsSubstream)
-            throw WorkbookError("工作簿数据已损坏（缺少工作簿全局信息）");
-        biff8_ = version == kBiff8;
+    BiffCursor bof(record);
+    const std::uint16_t version = bof.U16();
+    const std::uint16_t substream = bof.U16();
+    version_ = BofVersion(record.type);
+    if (version_ < 5) {
+        // A worksheet file holds its formats and cells in one substream,
+        // read with the sheet; a workbook's sheets each hold their own.
+        if (substream == kOldWorkbook) return ReadOldWorkbook(reader);
+        if (substream == kOldWorksheet) sheetOffsets_.push_back(0);
+        return;
     }
+    if (version != kBiff8 && version != kBiff5) {
+        throw WorkbookError("不支持的 Excel 文件版本（BIFF 版本 " + std::to_string(version) + "）");
+    }
+    if (substream != kGlobalsSubstream)
+        throw WorkbookError("工作簿数据已损坏（缺少工作簿全局信息）");
+    version_ = version == kBiff8 ? 8 : 5;
+    if (!ReadWorkbookRecords(reader)) {
+        throw WorkbookError("工作簿数据已损坏或不完整（缺少 EOF 记录）");
+    }
+}
+
+void XlsWorkbook::ReadOldWorkbook(BiffRecordReader& reader) {
+    if (!ReadWorkbookRecords(reader)) {
+        throw WorkbookError("工作簿数据已损坏或不完整（缺少 EOF 记录）");
+    }
+    // The sheets follow the globals, each from its BOF to its EOF, in the
+    // workbook's order; their BUNDLESHEET offsets are not needed.
+    BiffRecord record;
+    int depth = 0;
+    std::size_t start = reader.offset();
+    // A stream cut short ends the list: the sheets before the cut are read.
+    try {
+        while (reader.Next(record)) {
+            if (BofVersion(record.type) != 0) {
+                if (depth++ == 0) {
+                    BiffCursor bof(record);
+                    bof.U16();
+                    if (bof.U16() == kOldWorksheet) sheetOffsets_.push_back(start);
+                }
+            } else if (record.type == biff::kEof && depth > 0) {
+                --depth;
+            }
+            start = reader.offset();
+        }
+    } catch (const TruncatedRecord&) {
+    }
+}
+
+bool XlsWorkbook::ReadWorkbookRecords(BiffRecordReader& reader) {
+    BiffRecord record;
     while (reader.Next(record)) {
         BiffCursor cursor(record);
         switch (record.type) {
             case biff::kEof:
-                return;
+                return true;
             case biff::kFilePass:
-                DecryptWorkbookStream(stream_, reader.offset(), record.segments.front(), biff8_);
+                if (version_ < 5) throw WorkbookError("工作簿使用了不支持的加密方式");
+                DecryptWorkbookStream(stream_, reader.offset(), record.segments.front(),
+                                      version_ == 8);
                 break;
             case biff::kCodePage:
                 codePage_ = cursor.U16();
                 codePageRecord_ = true;
                 break;
             case biff::kFont:
-                if (!biff8_) ReadFont(cursor);
+                if (version_ == 5) ReadFont(cursor);
                 break;
             case biff::kDateMode:
                 date1904_ = cursor.U16() == 1;
                 break;
             case biff::kFormat:
-                ReadFormat(cursor);
+            case biff::kFormat2:
+                ReadFormat(cursor, record.type);
                 break;
             case biff::kXf:
                 cursor.U16();  // font
                 styles_.AddStyle(cursor.U16());
                 break;
+            case biff::kXf3:
+            case biff::kXf4:
+                cursor.U8();  // font
+                styles_.AddStyle(cursor.U8());
+                break;
             case biff::kSst:
-                if (biff8_) ReadSst(cursor);
+                if (version_ == 8) ReadSst(cursor);
                 break;
             case biff::kBoundSheet: {
                 const std::uint32_t offset = cursor.U32();
@@ -255,13 +328,31 @@ void XlsWorkbook::ReadGlobals() {
                 break;
         }
     }
-    throw WorkbookError("工作簿数据已损坏或不完整（缺少 EOF 记录）");
+    return false;
+}
+
+void XlsWorkbook::ReadOldSheetFormats(std::size_t offset) {
+    styles_ = StyleFormats();
+    oldFormats_ = 0;
+    BiffRecordReader reader(stream_, offset);
+    BiffRecord record;
+    try {
+        if (reader.Next(record) && BofVersion(record.type) != 0) ReadWorkbookRecords(reader);
+    } catch (const TruncatedRecord&) {
+        // The formats before the damage are those the sheet's cells get.
+    }
+    // BIFF2 cells name their number format itself.
+    if (version_ == 2) {
+        for (std::uint16_t format = 0; format < 64; ++format) styles_.AddStyle(format);
+    }
 }
 
 std::string XlsWorkbook::SheetText(std::size_t index) {
     if (index >= sheetOffsets_.size()) {
         throw WorkbookError("工作簿中没有第 " + std::to_string(index + 1) + " 个工作表");
     }
+    if (version_ < 5) ReadOldSheetFormats(sheetOffsets_[index]);
+    const bool biff2 = version_ == 2;
     BiffRecordReader reader(stream_, sheetOffsets_[index]);
     BiffRecord record;
     // A record cut by the stream's end is dropped: the sheet ends there.
@@ -273,14 +364,13 @@ std::string XlsWorkbook::SheetText(std::size_t index) {
         }
     };
     // Some writers leave out the sheet's BOF: its first record is a cell's.
-    bool pending = next() && record.type != biff::kBof;
+    bool pending = next() && BofVersion(record.type) == 0;
     workbook::UsedRangeText text;
     std::string display;
-    auto add = [&](std::uint16_t row, std::uint16_t column, std::uint16_t style,
-                   const CellValue& cell) {
+    auto add = [&](const CellHeader& at, const CellValue& cell) {
         display.clear();
-        styles_.ForStyle(style).Append(cell, date1904_, display);
-        text.Add(row, column, display);
+        styles_.ForStyle(at.style).Append(cell, date1904_, display);
+        text.Add(at.row, at.column, display);
     };
     auto number = [](double value) {
         CellValue cell;
@@ -293,15 +383,50 @@ std::string XlsWorkbook::SheetText(std::size_t index) {
         cell.text = std::move(value);
         return cell;
     };
+    auto boolOrError = [](std::uint8_t value, bool isError) {
+        CellValue cell;
+        cell.kind = isError ? CellKind::Error : CellKind::Boolean;
+        if (isError) cell.text = ErrorCodeText(value);
+        cell.boolean = value != 0;
+        return cell;
+    };
 
     // A FORMULA whose result is a string is followed by a STRING record.
     bool stringPending = false;
-    std::uint16_t pendingRow = 0, pendingColumn = 0, pendingStyle = 0;
+    CellHeader pendingCell{};
+    // A formula's cached result: a number, or a marker 0xFFFF in its last
+    // two bytes and its kind in its first.
+    auto formula = [&](const CellHeader& at, BiffCursor& cursor) {
+        const std::uint32_t low = cursor.U32(), high = cursor.U32();
+        stringPending = false;
+        if (high >> 16 != 0xFFFF) {
+            const std::uint64_t bits = static_cast<std::uint64_t>(high) << 32 | low;
+            double value;
+            std::memcpy(&value, &bits, sizeof value);
+            return add(at, number(value));
+        }
+        const auto value = static_cast<std::uint8_t>(low >> 16);
+        switch (low & 0xFF) {
+            case 0:
+                stringPending = true;
+                pendingCell = at;
+                break;
+            case 1:
+            case 2:
+                add(at, boolOrError(value, (low & 0xFF) == 2));
+                break;
+            case 3:
+                add(at, textCell(""));
+                break;
+            default:
+                break;
+        }
+    };
     int depth = 0;  // embedded substreams (charts) between BOF and EOF
     while (pending || next()) {
         pending = false;
         BiffCursor cursor(record);
-        if (record.type == biff::kBof) {
+        if (BofVersion(record.type) != 0) {
             ++depth;
             continue;
         }
@@ -310,34 +435,63 @@ std::string XlsWorkbook::SheetText(std::size_t index) {
             continue;
         }
         if (depth > 0) continue;
+        // BIFF2's cells have record ids of their own, not used later.
+        const bool biff2Cell =
+            biff2 && record.type >= biff::kBlank2 && record.type <= biff::kFormula;
         // A record cut short is left out, and the sheet goes on after it.
         try {
+            if (biff2Cell) {
+                const CellHeader at = ReadCellHeader(cursor, true);
+                switch (record.type) {
+                    case biff::kBlank2:
+                        if (at.formatted) text.AddFormatted(at.row, at.column);
+                        break;
+                    case biff::kInteger2:
+                        add(at, number(cursor.U16()));
+                        break;
+                    case biff::kNumber2:
+                        add(at, number(cursor.F64()));
+                        break;
+                    case biff::kLabel2:
+                        add(at, textCell(ReadString(cursor, 1)));
+                        break;
+                    case biff::kBoolErr2: {
+                        const std::uint8_t value = cursor.U8();
+                        add(at, boolOrError(value, cursor.U8() != 0));
+                        break;
+                    }
+                    default:
+                        formula(at, cursor);
+                        break;
+                }
+                continue;
+            }
             switch (record.type) {
                 case biff::kNumber: {
-                    const std::uint16_t row = cursor.U16(), column = cursor.U16(),
-                                        style = cursor.U16();
-                    add(row, column, style, number(cursor.F64()));
+                    const CellHeader at = ReadCellHeader(cursor, false);
+                    add(at, number(cursor.F64()));
                     break;
                 }
                 case biff::kRk: {
-                    const std::uint16_t row = cursor.U16(), column = cursor.U16(),
-                                        style = cursor.U16();
-                    add(row, column, style, number(RkNumber(cursor.U32())));
+                    const CellHeader at = ReadCellHeader(cursor, false);
+                    add(at, number(RkNumber(cursor.U32())));
                     break;
                 }
                 case biff::kMulRk: {
-                    const std::uint16_t row = cursor.U16();
-                    std::uint16_t column = cursor.U16();
+                    CellHeader at{};
+                    at.row = cursor.U16();
+                    at.column = cursor.U16();
                     // (style, RK) pairs, then the last column.
                     while (cursor.LeftInSegment() >= 8) {
-                        const std::uint16_t style = cursor.U16();
-                        add(row, column++, style, number(RkNumber(cursor.U32())));
+                        at.style = cursor.U16();
+                        add(at, number(RkNumber(cursor.U32())));
+                        ++at.column;
                     }
                     break;
                 }
                 case biff::kBlank: {
-                    const std::uint16_t row = cursor.U16(), column = cursor.U16();
-                    if (cursor.U16() != kDefaultCellXf) text.AddFormatted(row, column);
+                    const CellHeader at = ReadCellHeader(cursor, false);
+                    if (at.formatted) text.AddFormatted(at.row, at.column);
                     break;
                 }
                 case biff::kMulBlank: {
@@ -361,77 +515,36 @@ std::string XlsWorkbook::SheetText(std::size_t index) {
                     break;
                 }
                 case biff::kLabelSst: {
-                    const std::uint16_t row = cursor.U16(), column = cursor.U16(),
-                                        style = cursor.U16();
+                    const CellHeader at = ReadCellHeader(cursor, false);
                     const std::uint32_t string = cursor.U32();
                     // A table declaring no strings leaves its cells blank.
-                    add(row, column, style,
-                        textCell(emptySst_ && string >= strings_.size()
-                                     ? std::string()
-                                     : std::string(strings_[string])));
+                    add(at, textCell(emptySst_ && string >= strings_.size()
+                                         ? std::string()
+                                         : std::string(strings_[string])));
                     break;
                 }
                 case biff::kLabel:
                 case biff::kRString: {
-                    const std::uint16_t row = cursor.U16(), column = cursor.U16(),
-                                        style = cursor.U16();
-                    add(row, column, style, textCell(ReadString(cursor, 2)));
+                    const CellHeader at = ReadCellHeader(cursor, false);
+                    add(at, textCell(ReadString(cursor, 2)));
                     break;
                 }
                 case biff::kBoolErr: {
-                    const std::uint16_t row = cursor.U16(), column = cursor.U16(),
-                                        style = cursor.U16();
+                    const CellHeader at = ReadCellHeader(cursor, false);
                     const std::uint8_t value = cursor.U8();
-                    CellValue cell;
-                    if (cursor.U8() != 0) {
-                        cell.kind = CellKind::Error;
-                        cell.text = ErrorText(value);
-                    } else {
-                        cell.kind = CellKind::Boolean;
-                        cell.boolean = value != 0;
-                    }
-                    add(row, column, style, cell);
+                    add(at, boolOrError(value, cursor.U8() != 0));
                     break;
                 }
                 case biff::kFormula:
                 case biff::kFormulaBiff3:
-                case biff::kFormulaBiff4: {
-                    const std::uint16_t row = cursor.U16(), column = cursor.U16(),
-                                        style = cursor.U16();
-                    const std::uint8_t kind = cursor.U8();
-                    cursor.U8();
-                    const std::uint8_t value = cursor.U8();
-                    cursor.Skip(3);
-                    const std::uint16_t marker = cursor.U16();
-                    stringPending = false;
-                    if (marker != 0xFFFF) {
-                        BiffCursor again(record);
-                        again.Skip(6);
-                        add(row, column, style, number(again.F64()));
-                    } else if (kind == 0) {
-                        stringPending = true;
-                        pendingRow = row;
-                        pendingColumn = column;
-                        pendingStyle = style;
-                    } else if (kind == 1) {
-                        CellValue cell;
-                        cell.kind = CellKind::Boolean;
-                        cell.boolean = value != 0;
-                        add(row, column, style, cell);
-                    } else if (kind == 2) {
-                        CellValue cell;
-                        cell.kind = CellKind::Error;
-                        cell.text = ErrorText(value);
-                        add(row, column, style, cell);
-                    } else if (kind == 3) {
-                        add(row, column, style, textCell(""));
-                    }
+                case biff::kFormulaBiff4:
+                    formula(ReadCellHeader(cursor, false), cursor);
                     break;
-                }
                 case biff::kString:
+                case biff::kString2:
                     if (stringPending) {
-                        add(pendingRow, pendingColumn, pendingStyle,
-                            textCell(ReadString(cursor, 2)));
+                        add(pendingCell,
+                            textCell(ReadString(cursor, record.type == biff::kString2 ? 1 : 2)));
                         stringPending = false;
                     }
                     break;

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <exception>
 #include <string>
 
 #include "BatchPipeline.h"
@@ -43,5 +45,31 @@ private:
     PartChunk chunk_;
     BatchPipeline<PartChunk> pipeline_;
 };
+
+// Inflates `part` on this thread into `parser` (Feed, Finish) on another.
+// Faults are thrown in the order they stand in the part: the parser's
+// before damage further on found by the inflater.
+template <typename Parser>
+void StreamPartThrough(const ZipPackage& package, const std::string& part, std::uint64_t limit,
+                       const std::string& what, Parser& parser) {
+    std::exception_ptr inflateError;
+    std::exception_ptr parseError;
+    {
+        PartChunkPipe chunks(parser);
+        try {
+            package.Stream(part, limit, what, chunks);
+        } catch (...) {
+            inflateError = std::current_exception();
+        }
+        try {
+            chunks.Finish();
+            if (!inflateError) parser.Finish();
+        } catch (...) {
+            parseError = std::current_exception();
+        }
+    }
+    if (parseError) std::rethrow_exception(parseError);
+    if (inflateError) std::rethrow_exception(inflateError);
+}
 
 }  // namespace lanxi::workbook

@@ -7,7 +7,6 @@
 #include "XlsxIndex.h"
 #include "workbook/numfmt/CellValue.h"
 #include "workbook/numfmt/NumberFormat.h"
-#include "workbook/sheet/CopiedField.h"
 #include "workbook/sheet/SharedStrings.h"
 #include "workbook/sheet/StyleFormats.h"
 #include "workbook/sheet/UsedRangeText.h"
@@ -39,7 +38,11 @@ bool IsShortInteger(std::string_view text) {
 
 XlsxCellDisplay::XlsxCellDisplay(const SharedStrings& strings, StyleFormats& styles, bool date1904,
                                  UsedRangeText& out)
-    : strings_(strings), styles_(styles), date1904_(date1904), out_(out) {}
+    : strings_(strings),
+      styles_(styles),
+      date1904_(date1904),
+      out_(out),
+      sharedFields_(strings, out) {}
 
 void XlsxCellDisplay::Show(const XlsxCellBatch& batch) {
     batch.ForEach([this](const XlsxRawCell& cell, std::string_view value) { Show(cell, value); });
@@ -60,7 +63,7 @@ void XlsxCellDisplay::Show(const XlsxRawCell& cell, std::string_view value) {
                 throw WorkbookError("共享字符串索引无效：" + std::string(value.substr(0, 20)));
             }
             const std::string_view text = strings_[index];
-            if (format.ShowsTextAsIs()) return AddSharedString(cell, index, text);
+            if (format.ShowsTextAsIs()) return sharedFields_.Add(cell.row, cell.column, index);
             format.AppendText(text, display_);
             break;
         }
@@ -115,25 +118,6 @@ void XlsxCellDisplay::Show(const XlsxRawCell& cell, std::string_view value) {
 
 void XlsxCellDisplay::ShowWithoutValue(const XlsxRawCell& cell) {
     if (cell.style != 0) out_.AddFormatted(cell.row, cell.column);
-}
-
-void XlsxCellDisplay::AddSharedString(const XlsxRawCell& cell, std::size_t index,
-                                      std::string_view text) {
-    if (sharedFields_.empty()) sharedFields_.resize(strings_.size());
-    SharedField& field = sharedFields_[index];
-    if (field.state == SharedField::State::Unknown) {
-        if (IsPlainField(text)) {
-            field.state = SharedField::State::Plain;
-        } else {
-            field.state = SharedField::State::Made;
-            field.offset = fields_.size();
-            AppendCopiedField(text, out_.encoder(), fields_);
-            field.length = static_cast<std::uint32_t>(fields_.size() - field.offset);
-        }
-    }
-    if (field.state == SharedField::State::Plain) return out_.AddField(cell.row, cell.column, text);
-    out_.AddField(cell.row, cell.column,
-                  std::string_view(fields_).substr(field.offset, field.length));
 }
 
 }  // namespace lanxi::workbook

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "XlsxCellBatch.h"
+#include "workbook/sheet/SharedStringFields.h"
 
 namespace lanxi::workbook {
 
@@ -33,15 +34,6 @@ public:
 private:
     // A cell whose <v> is empty: it has no value, but may have a format.
     void ShowWithoutValue(const XlsxRawCell& cell);
-    void AddSharedString(const XlsxRawCell& cell, std::size_t index, std::string_view text);
-
-    // A shared string's field, made at its first use: most recur.
-    struct SharedField {
-        enum class State : std::uint8_t { Unknown, Plain, Made };
-        std::uint64_t offset = 0;
-        std::uint32_t length = 0;  // below 4 GiB: the table's part is below 1 GiB
-        State state = State::Unknown;
-    };
 
     const SharedStrings& strings_;
     StyleFormats& styles_;
@@ -50,8 +42,7 @@ private:
 
     std::string text_;
     std::string display_;
-    std::vector<SharedField> sharedFields_;
-    std::string fields_;  // the shared strings' fields that are not the text itself
+    SharedStringFields sharedFields_;
 };
 
 }  // namespace lanxi::workbook

@@ -1,7 +1,5 @@
 #include "XlsxWorkbook.h"
 
-#include <exception>
-
 #include "PartChunkPipe.h"
 #include "Relationships.h"
 #include "SharedStringsPart.h"
@@ -160,28 +158,15 @@ std::string XlsxWorkbook::SheetText(std::size_t index) {
     CellPipeline cells([&display](const XlsxCellBatch& batch) { display.Show(batch); });
     XlsxSheetReader reader(cells);
     SheetDataScanner stream(reader, "工作表");
-    // Three threads: this one inflates, one parses, one shows the cells.
-    // Faults are reported in the order they stand in the sheet: a cell's
-    // before a fault in the XML after it, that before damage further on.
-    std::exception_ptr inflateError;
-    std::exception_ptr parseError;
-    {
-        PartChunkPipe chunks(stream);
-        try {
-            package_.Stream(sheet.part, kSheetPartLimit, "工作表", chunks);
-        } catch (...) {
-            inflateError = std::current_exception();
-        }
-        try {
-            chunks.Finish();
-            if (!inflateError) stream.Finish();
-        } catch (...) {
-            parseError = std::current_exception();
-        }
+    // Three threads: this one inflates, one parses, one shows the cells. A
+    // cell's fault comes before a fault in the XML after it.
+    try {
+        StreamPartThrough(package_, sheet.part, kSheetPartLimit, "工作表", stream);
+    } catch (...) {
+        reader.Finish();
+        throw;
     }
     reader.Finish();
-    if (parseError) std::rethrow_exception(parseError);
-    if (inflateError) std::rethrow_exception(inflateError);
     return text.Finish();
 }
 
