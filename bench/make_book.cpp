@@ -1,7 +1,10 @@
 // Writes the workbook of bench/excel.sh: ROWS x 20 columns of text, whole
 // numbers, decimals and dates, the same every time (libxlsxwriter).
 //
-//   make_book OUT.xlsx [ROWS]
+//   make_book OUT.xlsx [ROWS] [--inline]
+//
+// With --inline the text is written into the cells (t="inlineStr", as
+// writers that stream do) instead of into the shared strings.
 #include <xlsxwriter.h>
 
 #include <cstdio>
@@ -10,11 +13,14 @@
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: make_book OUT.xlsx [ROWS]\n");
+        std::fprintf(stderr, "usage: make_book OUT.xlsx [ROWS] [--inline]\n");
         return 2;
     }
     const long rows = argc > 2 ? std::strtol(argv[2], nullptr, 10) : 50000;
-    lxw_workbook* book = workbook_new(argv[1]);
+    lxw_workbook_options options = {};
+    // Rows written as they come: libxlsxwriter keeps no shared strings then.
+    options.constant_memory = argc > 3 && std::string(argv[3]) == "--inline" ? LXW_TRUE : LXW_FALSE;
+    lxw_workbook* book = workbook_new_opt(argv[1], &options);
     lxw_worksheet* sheet = workbook_add_worksheet(book, "数据");
     lxw_format* date = workbook_add_format(book);
     format_set_num_format(date, "yyyy-mm-dd");

@@ -495,8 +495,7 @@ const char* SheetDataScanner::Reference(const char* p, const char* end, std::str
 }
 
 const char* SheetDataScanner::PlainCell(const char* p, const char* end) {
-    // Inside the root, and with room for <c> and <v> below the depth limit.
-    if (openEnds_.empty() || openEnds_.size() + 2 > kXmlDepthLimit) return nullptr;
+    if (openEnds_.empty()) return nullptr;  // inside the root only
     PlainCellTag tag;
     const char* q = p + 2;
     unsigned seen = 0;
@@ -520,18 +519,53 @@ const char* SheetDataScanner::PlainCell(const char* p, const char* end) {
         ++q;
     }
     if (static_cast<std::size_t>(q - p) >= kXmlTagLimit) return nullptr;
-    // "><v>"
-    if (end - q < 4 || std::memcmp(q, "><v>", 4) != 0) return nullptr;
-    const char* value = q + 4;
+    // "><v>", or an inline string's text as writers that stream rows store it.
+    struct Form {
+        std::string_view open;
+        std::string_view close;
+        PlainCellTag::Value value;
+    };
+    static constexpr Form kForms[] = {
+        {"><v>", "</v></c>", PlainCellTag::Value::V},
+        {"><is><t>", "</t></is></c>", PlainCellTag::Value::InlineText},
+        {"><is><t xml:space=\"preserve\">", "</t></is></c>",
+         PlainCellTag::Value::InlinePreservedText},
+    };
+    const Form* form = nullptr;
+    for (const Form& f : kForms) {
+        if (static_cast<std::size_t>(end - q) >= f.open.size() &&
+            std::memcmp(q, f.open.data(), f.open.size()) == 0) {
+            form = &f;
+            break;
+        }
+    }
+    if (form == nullptr) return nullptr;
+    // With room for its elements below the depth limit.
+    const std::size_t depth = form->value == PlainCellTag::Value::V ? 2 : 3;
+    if (openEnds_.size() + depth > kXmlDepthLimit) return nullptr;
+    const char* value = q + form->open.size();
     q = value;
-    while (q < end && static_cast<unsigned char>(*q) >= 0x20 && Is(*q, kPlainText)) ++q;
-    constexpr std::string_view kClose = "</v></c>";
-    if (static_cast<std::size_t>(end - q) < kClose.size() ||
-        std::memcmp(q, kClose.data(), kClose.size()) != 0) {
+    // Text as it stands: no line end (lines are counted elsewhere), no
+    // reference, and UTF-8 that expat takes.
+    while (q < end) {
+        const auto byte = static_cast<unsigned char>(*q);
+        if (byte >= 0x80) {
+            const int length = Utf8Length(q, end);
+            if (length <= 0) return nullptr;
+            q += length;
+        } else if (byte >= 0x20 && Is(*q, kPlainText)) {
+            ++q;
+        } else {
+            break;
+        }
+    }
+    if (static_cast<std::size_t>(end - q) < form->close.size() ||
+        std::memcmp(q, form->close.data(), form->close.size()) != 0) {
         return nullptr;
     }
+    tag.value = form->value;
     handler_.PlainCell(tag, std::string_view(value, static_cast<std::size_t>(q - value)));
-    return q + kClose.size();
+    return q + form->close.size();
 }
 
 const char* SheetDataScanner::StartTag(const char* p, const char* end) {
