@@ -39,7 +39,7 @@ done
 cmp -s "$WORK/shared/saved/book.txt" "$WORK/inline/saved/book.txt" ||
   die "the sheet with inline strings gives another text than with shared strings"
 
-excel() { echo "rm -rf '$WORK/$1/saved' && '$LANXI' excel --out '$WORK/$1/saved' '$WORK/$1/book.xlsx'"; }
+excel() { echo "rm -rf '$WORK/$1/saved' && mkdir '$WORK/$1/saved' && '$LANXI' excel --out '$WORK/$1/saved' '$WORK/$1/book.xlsx'"; }
 report="$OUT/excel_pair.txt"
 {
   describe_machine
