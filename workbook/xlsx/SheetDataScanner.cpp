@@ -519,53 +519,39 @@ const char* SheetDataScanner::PlainCell(const char* p, const char* end) {
         ++q;
     }
     if (static_cast<std::size_t>(q - p) >= kXmlTagLimit) return nullptr;
-    // "><v>", or an inline string's text as writers that stream rows store it.
-    struct Form {
-        std::string_view open;
-        std::string_view close;
-        PlainCellTag::Value value;
+    // "><v>", or an inline string's text as writers that stream rows store
+    // it. Literals, so that each comparison is a few instructions.
+    const auto at = [&q, end](std::string_view bytes) {
+        return static_cast<std::size_t>(end - q) >= bytes.size() &&
+               std::memcmp(q, bytes.data(), bytes.size()) == 0;
     };
-    static constexpr Form kForms[] = {
-        {"><v>", "</v></c>", PlainCellTag::Value::V},
-        {"><is><t>", "</t></is></c>", PlainCellTag::Value::InlineText},
-        {"><is><t xml:space=\"preserve\">", "</t></is></c>",
-         PlainCellTag::Value::InlinePreservedText},
-    };
-    const Form* form = nullptr;
-    for (const Form& f : kForms) {
-        if (static_cast<std::size_t>(end - q) >= f.open.size() &&
-            std::memcmp(q, f.open.data(), f.open.size()) == 0) {
-            form = &f;
-            break;
-        }
-    }
-    if (form == nullptr) return nullptr;
-    // With room for its elements below the depth limit.
-    const std::size_t depth = form->value == PlainCellTag::Value::V ? 2 : 3;
-    if (openEnds_.size() + depth > kXmlDepthLimit) return nullptr;
-    const char* value = q + form->open.size();
-    q = value;
-    // Text as it stands: no line end (lines are counted elsewhere), no
-    // reference, and UTF-8 that expat takes.
-    while (q < end) {
-        const auto byte = static_cast<unsigned char>(*q);
-        if (byte >= 0x80) {
-            const int length = Utf8Length(q, end);
-            if (length <= 0) return nullptr;
-            q += length;
-        } else if (byte >= 0x20 && Is(*q, kPlainText)) {
-            ++q;
-        } else {
-            break;
-        }
-    }
-    if (static_cast<std::size_t>(end - q) < form->close.size() ||
-        std::memcmp(q, form->close.data(), form->close.size()) != 0) {
+    if (at("><v>")) {
+        q += 4;
+    } else if (at("><is><t>")) {
+        q += 8;
+        tag.value = PlainCellTag::Value::InlineText;
+    } else if (at("><is><t xml:space=\"preserve\">")) {
+        q += 29;
+        tag.value = PlainCellTag::Value::InlinePreservedText;
+    } else {
         return nullptr;
     }
-    tag.value = form->value;
+    const bool inlineText = tag.value != PlainCellTag::Value::V;
+    // With room for its elements below the depth limit: <c>, <v> or <is>, <t>.
+    if (openEnds_.size() + (inlineText ? 3 : 2) > kXmlDepthLimit) return nullptr;
+    const char* value = q;
+    // Text as it stands: no line end (lines are counted elsewhere), no
+    // reference, and UTF-8 that expat takes.
+    for (;;) {
+        while (q < end && static_cast<unsigned char>(*q) >= 0x20 && Is(*q, kPlainText)) ++q;
+        if (q == end || static_cast<unsigned char>(*q) < 0x80) break;
+        const int length = Utf8Length(q, end);
+        if (length <= 0) return nullptr;
+        q += length;
+    }
+    if (!(inlineText ? at("</t></is></c>") : at("</v></c>"))) return nullptr;
     handler_.PlainCell(tag, std::string_view(value, static_cast<std::size_t>(q - value)));
-    return q + form->close.size();
+    return q + (inlineText ? 13 : 8);
 }
 
 const char* SheetDataScanner::StartTag(const char* p, const char* end) {
