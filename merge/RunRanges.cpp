@@ -5,8 +5,8 @@
 namespace lanxi {
 namespace {
 
-// Enough to read a few records past a mark in one go.
-constexpr std::size_t kScanBuffer = 16 * 1024;
+// A few records past a mark in one read; the marks are at most 16 KiB apart.
+constexpr std::size_t kScanBuffer = 4096;
 
 // Where the first record of `run` with a key prefix of `bound` or more
 // begins; `marks` are the run's own.

@@ -29,6 +29,8 @@ constexpr std::uint64_t kFirstChunkPeak = 6;
 // so that finding where a run is cut reads little past a mark.
 constexpr std::uint64_t kMarksPerMemory = 4096;
 constexpr std::uint64_t kMostMarkSpacing = 16 * 1024;
+// How many places the runs are cut at in all (ranges times runs), at most.
+constexpr std::uint64_t kMostRunCuts = 1 << 16;
 
 unsigned MergeThreads() {
     return std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
@@ -108,9 +110,16 @@ std::int64_t SpillingMerge::MergeRuns(const std::vector<RunSpan>& runs,
                                       const std::function<void(EncodedLine)>& emit) {
     const unsigned threads = MergeThreads();
     const std::uint64_t waiting = std::max<std::uint64_t>(1, memory_ / 4);
+    // Each range reads a piece of every run, and each cut is looked for in
+    // every run: with many runs (a small memory), fewer and larger ranges.
+    std::uint64_t runBytes = 0;
+    for (const RunSpan& run : runs) runBytes += run.end - run.begin;
+    const std::uint64_t mostRanges =
+        std::max<std::uint64_t>(4 * threads, kMostRunCuts / std::max<std::size_t>(1, runs.size()));
+    const std::uint64_t rangeBytes =
+        std::max<std::uint64_t>({1, waiting / threads, runBytes / mostRanges});
     std::vector<std::vector<RunSpan>> ranges =
-        threads > 1 ? CutRunsByKey(file_, runs, marker_.marks(),
-                                   std::max<std::uint64_t>(1, waiting / threads))
+        threads > 1 ? CutRunsByKey(file_, runs, marker_.marks(), rangeBytes)
                     : std::vector<std::vector<RunSpan>>{runs};
     if (ranges.size() < 2) {
         RunMerger merger(file_, runs, collator_, ReaderBuffer(runs.size()));
