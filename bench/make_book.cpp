@@ -4,7 +4,10 @@
 // record by record as Excel writes them (shared strings, whole numbers as
 // RK values, other numbers as doubles).
 //
-//   make_book OUT.xlsx|OUT.xlsb [ROWS]
+//   make_book OUT.xlsx|OUT.xlsb [ROWS] [--inline]
+//
+// With --inline the .xlsx text is written into the cells (t="inlineStr", as
+// writers that stream do) instead of into the shared strings.
 #include <xlsxwriter.h>
 
 #include <cstdint>
@@ -67,8 +70,11 @@ private:
     unsigned state_ = 12345;
 };
 
-int WriteXlsx(const char* path, long rows) {
-    lxw_workbook* book = workbook_new(path);
+int WriteXlsx(const char* path, long rows, bool inlineText) {
+    lxw_workbook_options options = {};
+    // Rows written as they come: libxlsxwriter keeps no shared strings then.
+    options.constant_memory = inlineText ? LXW_TRUE : LXW_FALSE;
+    lxw_workbook* book = workbook_new_opt(path, &options);
     lxw_worksheet* sheet = workbook_add_worksheet(book, "数据");
     lxw_format* date = workbook_add_format(book);
     format_set_num_format(date, "yyyy-mm-dd");
@@ -222,11 +228,12 @@ int WriteXlsb(const char* path, long rows) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: make_book OUT.xlsx|OUT.xlsb [ROWS]\n");
+        std::fprintf(stderr, "usage: make_book OUT.xlsx|OUT.xlsb [ROWS] [--inline]\n");
         return 2;
     }
     const long rows = argc > 2 ? std::strtol(argv[2], nullptr, 10) : 50000;
     const std::string_view path = argv[1];
     const bool binary = path.size() > 5 && path.substr(path.size() - 5) == ".xlsb";
-    return binary ? WriteXlsb(argv[1], rows) : WriteXlsx(argv[1], rows);
+    const bool inlineText = argc > 3 && std::string_view(argv[3]) == "--inline";
+    return binary ? WriteXlsb(argv[1], rows) : WriteXlsx(argv[1], rows, inlineText);
 }

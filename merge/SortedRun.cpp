@@ -4,6 +4,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "Base128.h"
+
 namespace lanxi {
 namespace {
 
@@ -11,26 +13,7 @@ namespace {
 // key's length and kind (length * 2 + 1 for a whole key), each a
 // little-endian base-128 number; the key (a prefix is its 11 bytes); the
 // line's bytes.
-constexpr std::size_t kMaxNumber = 10;
-constexpr std::size_t kMaxHeader = 2 * kMaxNumber;
-
-std::size_t PutNumber(char* out, std::uint64_t number) {
-    std::size_t n = 0;
-    while (number >= 0x80) {
-        out[n++] = static_cast<char>(number | 0x80);
-        number >>= 7;
-    }
-    out[n++] = static_cast<char>(number);
-    return n;
-}
-
-std::uint64_t GetNumber(const unsigned char* bytes, std::size_t& n) {
-    std::uint64_t number = 0;
-    for (int shift = 0;; shift += 7) {
-        number |= std::uint64_t{bytes[n] & 0x7fu} << shift;
-        if (bytes[n++] < 0x80) return number;
-    }
-}
+constexpr std::size_t kMaxHeader = 2 * kMaxBase128;
 
 void PrefixBytes(KeyPrefix prefix, char* out) {
     for (int i = 0; i < 8; ++i) out[i] = static_cast<char>(prefix.order >> (56 - 8 * i));
@@ -42,13 +25,13 @@ void PrefixBytes(KeyPrefix prefix, char* out) {
 void AppendToRun(SpillFile& file, EncodedLine line, KeyPrefix prefix, std::string_view wholeKey) {
     char header[kMaxHeader + kKeyPrefixBytes];
     std::size_t n =
-        PutNumber(header, line.bytes.size() << 1 | (line.encoding == TextEncoding::Utf8 ? 1 : 0));
+        PutBase128(header, line.bytes.size() << 1 | (line.encoding == TextEncoding::Utf8 ? 1 : 0));
     if (wholeKey.empty()) {
-        n += PutNumber(header + n, kKeyPrefixBytes << 1);
+        n += PutBase128(header + n, kKeyPrefixBytes << 1);
         PrefixBytes(prefix, header + n);
         file.Append(std::string_view(header, n + kKeyPrefixBytes));
     } else {
-        n += PutNumber(header + n, wholeKey.size() << 1 | 1);
+        n += PutBase128(header + n, wholeKey.size() << 1 | 1);
         file.Append(std::string_view(header, n));
         file.Append(wholeKey);
     }
@@ -56,7 +39,7 @@ void AppendToRun(SpillFile& file, EncodedLine line, KeyPrefix prefix, std::strin
 }
 
 RunSpan WriteRun(SpillFile& file, std::string_view text, const std::vector<LineEntry>& lines,
-                 const SortKeys* keys) {
+                 const SortKeys* keys, RunMarker* marker) {
     const std::uint64_t begin = file.size();
     // Sorted lines and their keys lie all over memory: their keys are looked
     // up a batch at a time, so that the lookups wait for memory together, and
@@ -75,8 +58,9 @@ RunSpan WriteRun(SpillFile& file, std::string_view text, const std::vector<LineE
                 __builtin_prefetch(wholeKeys[i + kLookAhead].data());
             }
             const LineEntry& entry = lines[first + i];
-            AppendToRun(file, entry.Encoded(text), KeyPrefix{entry.order, entry.More()},
-                        wholeKeys[i]);
+            const KeyPrefix prefix{entry.order, entry.More()};
+            if (marker != nullptr) marker->Note(file, prefix);
+            AppendToRun(file, entry.Encoded(text), prefix, wholeKeys[i]);
         }
     }
     return {begin, file.size()};
@@ -86,7 +70,11 @@ RunReader::RunReader(const SpillFile& file, RunSpan span, std::size_t bufferByte
     : file_(&file),
       next_(span.begin),
       end_(span.end),
-      buffer_(std::max(bufferBytes, 2 * kMaxHeader)) {}
+      // A buffer larger than the span would never fill: a run cut by key
+      // range may be small.
+      buffer_(std::max(
+          static_cast<std::size_t>(std::min<std::uint64_t>(bufferBytes, span.end - span.begin)),
+          2 * kMaxHeader)) {}
 
 void RunReader::Fill(std::size_t wanted) {
     if (filled_ - at_ >= wanted) return;
@@ -106,8 +94,8 @@ bool RunReader::Next() {
     if (at_ == filled_) return false;
     const auto* bytes = reinterpret_cast<const unsigned char*>(buffer_.data() + at_);
     std::size_t n = 0;
-    const std::uint64_t lineHead = GetNumber(bytes, n);
-    const std::uint64_t keyHead = GetNumber(bytes, n);
+    const std::uint64_t lineHead = GetBase128(bytes, n);
+    const std::uint64_t keyHead = GetBase128(bytes, n);
     at_ += n;
     encoding_ = (lineHead & 1) != 0 ? TextEncoding::Utf8 : TextEncoding::CodePage936;
     const auto lineLength = static_cast<std::size_t>(lineHead >> 1);

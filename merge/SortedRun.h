@@ -22,10 +22,36 @@ struct RunSpan {
     std::uint64_t end;
 };
 
+// A place in a run where a record begins, with that record's key prefix: a
+// sparse index, so that a run can be cut by key without reading it whole.
+struct RunMark {
+    std::uint64_t offset;
+    KeyPrefix prefix;
+};
+
+// Notes a mark every `spacing` bytes or so of the runs written to one file.
+class RunMarker {
+public:
+    explicit RunMarker(std::uint64_t spacing) : spacing_(spacing) {}
+    // Called before each record is appended at `file.size()`.
+    void Note(const SpillFile& file, KeyPrefix prefix) {
+        if (marks_.empty() || file.size() - marks_.back().offset >= spacing_) {
+            marks_.push_back(RunMark{file.size(), prefix});
+        }
+    }
+    // The marks noted, in the order of the file.
+    const std::vector<RunMark>& marks() const { return marks_; }
+
+private:
+    std::uint64_t spacing_;
+    std::vector<RunMark> marks_;
+};
+
 // Appends `lines` of `text`, in their order, as one run, with the whole keys
-// that `keys` kept for them; returns where it lies.
+// that `keys` kept for them; returns where it lies. Notes its marks in
+// `marker` when there is one.
 RunSpan WriteRun(SpillFile& file, std::string_view text, const std::vector<LineEntry>& lines,
-                 const SortKeys* keys = nullptr);
+                 const SortKeys* keys = nullptr, RunMarker* marker = nullptr);
 
 // Appends one line to the run at the end of `file`, with its whole key or
 // (empty `wholeKey`) its key prefix.
@@ -38,6 +64,8 @@ public:
 
     // Loads the next line; false at the end of the run.
     bool Next();
+    // Where the record after the one loaded begins in the file.
+    std::uint64_t position() const { return next_ - (filled_ - at_); }
 
     // The line loaded, valid until the next call of Next().
     EncodedLine line() const { return {line_, encoding_}; }

@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <optional>
+#include <thread>
 #include <unordered_map>
 
 #include "CollationSort.h"
 #include "KeyFoldCheck.h"
 #include "LineIdentity.h"
 #include "MergeMemory.h"
+#include "RangedRunMerge.h"
 #include "RunMerger.h"
+#include "RunRanges.h"
 #include "UniqueLines.h"
 
 namespace lanxi {
@@ -22,6 +25,16 @@ constexpr double kChunkShare = 0.85;
 // What the first chunk is assumed to take per byte of its text: short
 // lines with their records and sort keys.
 constexpr std::uint64_t kFirstChunkPeak = 6;
+// Marks in the runs every so many bytes: a few thousand per memory's worth,
+// so that finding where a run is cut reads little past a mark.
+constexpr std::uint64_t kMarksPerMemory = 4096;
+constexpr std::uint64_t kMostMarkSpacing = 16 * 1024;
+// How many places the runs are cut at in all (ranges times runs), at most.
+constexpr std::uint64_t kMostRunCuts = 1 << 16;
+
+unsigned MergeThreads() {
+    return std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+}
 
 }  // namespace
 
@@ -31,6 +44,7 @@ SpillingMerge::SpillingMerge(const std::string& locale, std::uint64_t memory,
       memory_(memory),
       chunkBytes_(static_cast<std::size_t>(std::max<std::uint64_t>(1, memory / kFirstChunkPeak))),
       file_(spillFolder),
+      marker_(std::clamp<std::uint64_t>(memory / kMarksPerMemory, 1, kMostMarkSpacing)),
       locale_(locale) {}
 
 std::size_t SpillingMerge::LongestLine(std::uint64_t memory) {
@@ -65,7 +79,7 @@ void SpillingMerge::MakeRuns(JoinedStream& stream,
             return true;
         });
         SortByCollation(text, collator_, lines, &keys_);
-        runs_.push_back(WriteRun(file_, text, lines, &keys_));
+        runs_.push_back(WriteRun(file_, text, lines, &keys_, &marker_));
         linesInRuns_ += lines.size();
         // What a chunk takes beside its text depends on its lines' lengths:
         // the next chunk is sized by what this one took.
@@ -86,8 +100,34 @@ void SpillingMerge::MakeRuns(JoinedStream& stream,
 
 std::int64_t SpillingMerge::Merge(const std::function<void(EncodedLine)>& emit) {
     if (!held_.empty()) return MergeWithHeldLines(emit);
-    RunMerger merger(file_, runs_, collator_, ReaderBuffer(runs_.size()));
-    return merger.Merge([&emit](const RunReader& from, std::size_t) { emit(from.line()); });
+    return MergeRuns(runs_, emit);
+}
+
+// Each thread merges its ranges with readers of its own, and the lines
+// waiting to be written take a quarter of the memory: a range is sized so
+// that one thread's lines ahead of the writer fit in its share of that.
+std::int64_t SpillingMerge::MergeRuns(const std::vector<RunSpan>& runs,
+                                      const std::function<void(EncodedLine)>& emit) {
+    const unsigned threads = MergeThreads();
+    const std::uint64_t waiting = std::max<std::uint64_t>(1, memory_ / 4);
+    // Each range reads a piece of every run, and each cut is looked for in
+    // every run: with many runs (a small memory), fewer and larger ranges.
+    std::uint64_t runBytes = 0;
+    for (const RunSpan& run : runs) runBytes += run.end - run.begin;
+    const std::uint64_t mostRanges =
+        std::max<std::uint64_t>(4 * threads, kMostRunCuts / std::max<std::size_t>(1, runs.size()));
+    const std::uint64_t rangeBytes =
+        std::max<std::uint64_t>({1, waiting / threads, runBytes / mostRanges});
+    std::vector<std::vector<RunSpan>> ranges =
+        threads > 1 ? CutRunsByKey(file_, runs, marker_.marks(), rangeBytes)
+                    : std::vector<std::vector<RunSpan>>{runs};
+    if (ranges.size() < 2) {
+        RunMerger merger(file_, runs, collator_, ReaderBuffer(runs.size()));
+        return merger.Merge([&emit](const RunReader& from, std::size_t) { emit(from.line()); });
+    }
+    RangedRunMerge merge(file_, std::move(ranges), collator_, ReaderBuffer(runs.size() * threads),
+                         static_cast<std::size_t>(waiting));
+    return merge.Merge(threads, emit);
 }
 
 // The held lines meet their twins by identity instead of by place: a twin in
@@ -126,6 +166,7 @@ std::int64_t SpillingMerge::MergeWithHeldLines(const std::function<void(EncodedL
                 if (held_[*twin].run < run) return;
                 dropped[*twin] = true;
             }
+            marker_.Note(file_, from.prefix());
             AppendToRun(file_, from.line(), from.prefix(), from.wholeKey());
         });
         return RunSpan{begin, file_.size()};
@@ -142,10 +183,9 @@ std::int64_t SpillingMerge::MergeWithHeldLines(const std::function<void(EncodedL
         text += '\n';
     }
     SortByCollation(text, collator_, lines, &keys_);
-    const RunSpan keptHeld = WriteRun(file_, text, lines, &keys_);
+    const RunSpan keptHeld = WriteRun(file_, text, lines, &keys_, &marker_);
     file_.Flush();
-    RunMerger merger(file_, {keptFromRuns, keptHeld}, collator_, ReaderBuffer(2));
-    return merger.Merge([&emit](const RunReader& from, std::size_t) { emit(from.line()); });
+    return MergeRuns({keptFromRuns, keptHeld}, emit);
 }
 
 }  // namespace lanxi

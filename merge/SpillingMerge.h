@@ -5,8 +5,9 @@
 //
 // Memory: about `memory` bytes for a chunk and its work (each chunk is
 // sized by what the one before took per byte of text: short lines take more
-// for their records and keys), and half of it for the buffers of the runs
-// while they are merged. A line is held whole, so a line longer than
+// for their records and keys); while the runs are merged (by key range, on
+// a few threads), half of it for the buffers of the runs and a quarter for
+// the merged lines waiting to be written. A line is held whole, so a line longer than
 // LongestLine(memory) fails its input instead. Not bounded by it: the
 // lines holding a character that sorts apart from its case-folded form
 // (KeyFoldCheck), which are held in memory until the end, so that each can
@@ -64,12 +65,15 @@ private:
 
     // The merge when some lines were held out of the runs.
     std::int64_t MergeWithHeldLines(const std::function<void(EncodedLine)>& emit);
+    std::int64_t MergeRuns(const std::vector<RunSpan>& runs,
+                           const std::function<void(EncodedLine)>& emit);
     std::size_t ReaderBuffer(std::size_t runs) const;
 
     LineCollator collator_;
     std::uint64_t memory_;
     std::size_t chunkBytes_;
     SpillFile file_;
+    RunMarker marker_;
     std::vector<RunSpan> runs_;
     std::vector<HeldLine> held_;
     SortKeys keys_;  // the chunk's, while it is sorted and written

@@ -107,6 +107,29 @@ INSTANTIATE_TEST_SUITE_P(
                  "<c r=\"O1\" t=\"s\"><v>1</v><v>2</v></c><cx/></row></sheetData>"
                  "<c><v>9</v></c></worksheet>",
                  false, false},
+        // Inline strings as writers that stream rows store them, in one go
+        // too; with text that needs a reference, a line end or a run, the
+        // general way.
+        ScanCase{"InlineCellsAndNearMisses",
+                 Sheet("<row><c r=\"A1\" t=\"inlineStr\"><is><t>张三 a'b</t></is></c>"
+                       "<c t=\"inlineStr\" s=\"1\"><is><t xml:space=\"preserve\"> x </t></is></c>"
+                       "<c t=\"inlineStr\"><is><t></t></is></c><c><is><t>9</t></is></c>"
+                       "<c t=\"inlineStr\"><is><t>a&amp;b</t></is></c>"
+                       "<c t=\"inlineStr\"><is><t>a\nb</t></is></c>"
+                       "<c t=\"inlineStr\"><is><r><t>r</t></r></is></c>"
+                       "<c t=\"inlineStr\"><is><t>a</t><rPh><t>b</t></rPh></is></c>"
+                       "<c t=\"inlineStr\"><is><t xml:space='preserve'>q</t></is></c>"
+                       "<c t=\"inlineStr\"><v>1</v><is><t>w</t></is></c></row>"),
+                 false, false},
+        ScanCase{"InlineCellAtTheDepthLimit",
+                 Nested(253, "<c t=\"inlineStr\"><is><t>\xE4\xB8\xAD</t></is></c>"), false, false},
+        ScanCase{"InlineCellTooDeep", Nested(254, "<c t=\"inlineStr\"><is><t>1</t></is></c>"), true,
+                 true},
+        ScanCase{"InvalidUtf8InInlineCell",
+                 Sheet("<row><c t=\"inlineStr\"><is><t>a\xE4\xB8</t></is></c></row>"), true, true},
+        ScanCase{"NonCharacterInInlineCell",
+                 Sheet("<row><c t=\"inlineStr\"><is><t>\xEF\xBF\xBF</t></is></c></row>"), true,
+                 true},
         ScanCase{"PlainCellAtTheDepthLimit", Nested(254, "<c><v>1</v></c>"), false, false},
         ScanCase{"PlainCellTooDeep", Nested(255, "<c><v>1</v></c>"), true, true},
         ScanCase{"DuplicateAttributeInPlainCell",

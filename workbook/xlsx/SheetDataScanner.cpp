@@ -495,8 +495,7 @@ const char* SheetDataScanner::Reference(const char* p, const char* end, std::str
 }
 
 const char* SheetDataScanner::PlainCell(const char* p, const char* end) {
-    // Inside the root, and with room for <c> and <v> below the depth limit.
-    if (openEnds_.empty() || openEnds_.size() + 2 > kXmlDepthLimit) return nullptr;
+    if (openEnds_.empty()) return nullptr;  // inside the root only
     PlainCellTag tag;
     const char* q = p + 2;
     unsigned seen = 0;
@@ -520,18 +519,39 @@ const char* SheetDataScanner::PlainCell(const char* p, const char* end) {
         ++q;
     }
     if (static_cast<std::size_t>(q - p) >= kXmlTagLimit) return nullptr;
-    // "><v>"
-    if (end - q < 4 || std::memcmp(q, "><v>", 4) != 0) return nullptr;
-    const char* value = q + 4;
-    q = value;
-    while (q < end && static_cast<unsigned char>(*q) >= 0x20 && Is(*q, kPlainText)) ++q;
-    constexpr std::string_view kClose = "</v></c>";
-    if (static_cast<std::size_t>(end - q) < kClose.size() ||
-        std::memcmp(q, kClose.data(), kClose.size()) != 0) {
+    // "><v>", or an inline string's text as writers that stream rows store
+    // it. Literals, so that each comparison is a few instructions.
+    const auto at = [&q, end](std::string_view bytes) {
+        return static_cast<std::size_t>(end - q) >= bytes.size() &&
+               std::memcmp(q, bytes.data(), bytes.size()) == 0;
+    };
+    if (at("><v>")) {
+        q += 4;
+    } else if (at("><is><t>")) {
+        q += 8;
+        tag.value = PlainCellTag::Value::InlineText;
+    } else if (at("><is><t xml:space=\"preserve\">")) {
+        q += 29;
+        tag.value = PlainCellTag::Value::InlinePreservedText;
+    } else {
         return nullptr;
     }
+    const bool inlineText = tag.value != PlainCellTag::Value::V;
+    // With room for its elements below the depth limit: <c>, <v> or <is>, <t>.
+    if (openEnds_.size() + (inlineText ? 3 : 2) > kXmlDepthLimit) return nullptr;
+    const char* value = q;
+    // Text as it stands: no line end (lines are counted elsewhere), no
+    // reference, and UTF-8 that expat takes.
+    for (;;) {
+        while (q < end && static_cast<unsigned char>(*q) >= 0x20 && Is(*q, kPlainText)) ++q;
+        if (q == end || static_cast<unsigned char>(*q) < 0x80) break;
+        const int length = Utf8Length(q, end);
+        if (length <= 0) return nullptr;
+        q += length;
+    }
+    if (!(inlineText ? at("</t></is></c>") : at("</v></c>"))) return nullptr;
     handler_.PlainCell(tag, std::string_view(value, static_cast<std::size_t>(q - value)));
-    return q + kClose.size();
+    return q + (inlineText ? 13 : 8);
 }
 
 const char* SheetDataScanner::StartTag(const char* p, const char* end) {

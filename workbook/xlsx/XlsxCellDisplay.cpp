@@ -1,6 +1,7 @@
 #include "XlsxCellDisplay.h"
 
 #include <charconv>
+#include <cstring>
 
 #include "IsoDate.h"
 #include "OoxmlText.h"
@@ -80,6 +81,11 @@ void XlsxCellDisplay::Show(const XlsxRawCell& cell, std::string_view value) {
         }
         case XlsxCellType::Inline:
         case XlsxCellType::Formula:
+            // Most text has no escape to decode ("_xHHHH_") and no format
+            // to go through: it is laid out as it stands.
+            if (format.ShowsTextAsIs() && std::memchr(value.data(), '_', value.size()) == nullptr) {
+                return out_.Add(cell.row, cell.column, value);
+            }
             text_.assign(value);
             DecodeOoxmlEscapes(text_);
             format.AppendText(text_, display_);

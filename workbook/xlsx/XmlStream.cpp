@@ -153,10 +153,19 @@ void XmlHandler::PlainCell(const PlainCellTag& tag, std::string_view value) {
         attributes[2 * i + 1] = texts[i].c_str();
     }
     const char* none[] = {nullptr};
+    const char* preserve[] = {"xml:space", "preserve", nullptr};
     StartElement("c", attributes);
-    StartElement("v", none);
-    if (!value.empty()) Text(value);
-    EndElement("v");
+    if (tag.value == PlainCellTag::Value::V) {
+        StartElement("v", none);
+        if (!value.empty()) Text(value);
+        EndElement("v");
+    } else {
+        StartElement("is", none);
+        StartElement("t", tag.value == PlainCellTag::Value::InlineText ? none : preserve);
+        if (!value.empty()) Text(value);
+        EndElement("t");
+        EndElement("is");
+    }
     EndElement("c");
 }
 

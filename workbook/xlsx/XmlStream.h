@@ -37,6 +37,9 @@ struct PlainCellTag {
     };
     Attribute attributes[3];
     int count = 0;
+    // How the value was held: <v>, <is><t>, or <is><t xml:space="preserve">.
+    enum class Value : std::uint8_t { V, InlineText, InlinePreservedText };
+    Value value = Value::V;
 };
 
 class XmlHandler {
@@ -53,7 +56,8 @@ public:
     // A whole plain cell at once, from a reader that recognises the form
     // (SheetDataScanner). Must have the effect of the events it stands for,
     // which is what this default gives: <c>, <v>, the value's text when it
-    // is not empty, </v>, </c>.
+    // is not empty, </v>, </c> (or <is>, <t> and their ends for an inline
+    // string's text).
     virtual void PlainCell(const PlainCellTag& tag, std::string_view value);
 };
 

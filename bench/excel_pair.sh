@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Workbook export against the floor of inflating its sheet, in alternating
+# pairs: `lanxi excel` of a 50,000 x 20 workbook against `unzip -p` of its
+# sheet part, and the same sheet with inline strings against it with shared
+# strings.
+#
+#   bench/excel_pair.sh
+#
+# Environment: EXCEL_ROWS (default 50000), BENCH_PAIRS (default 10). The
+# books are made by bench/make_book.cpp (with --inline for the second) and
+# must give the same text. The result goes to bench/out/excel_pair.txt.
+set -euo pipefail
+# shellcheck source=common.sh
+. "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+# shellcheck source=paired.sh
+. "$BENCH/paired.sh"
+
+WORK="$OUT/excel_pair"
+ROWS="${EXCEL_ROWS:-50000}"
+PAIRS="${BENCH_PAIRS:-10}"
+require_counts "$ROWS" "$PAIRS"
+install_packages unzip libxlsxwriter-dev g++ pkg-config
+
+mkdir -p "$WORK/shared" "$WORK/inline"
+build_lanxi
+read -ra xlsxwriter < <(pkg-config --cflags --libs xlsxwriter)
+build_tool make_book "${xlsxwriter[@]}" -lz
+for kind in shared inline; do
+  book="$WORK/$kind/book.xlsx"
+  if [ ! -f "$book" ] || [ "$OUT/make_book" -nt "$book" ] || [ "$(cat "$WORK/$kind/rows" 2>/dev/null)" != "$ROWS" ]; then
+    log "making $book ($ROWS rows, $kind strings)"
+    if [ "$kind" = inline ]; then "$OUT/make_book" "$book" "$ROWS" --inline; else "$OUT/make_book" "$book" "$ROWS"; fi
+    echo "$ROWS" >"$WORK/$kind/rows"
+  fi
+  rm -rf "$WORK/$kind/saved" && mkdir -p "$WORK/$kind/saved"
+  "$LANXI" excel --out "$WORK/$kind/saved" "$book" >/dev/null || die "lanxi excel failed on $book"
+  warm "$book"
+done
+cmp -s "$WORK/shared/saved/book.txt" "$WORK/inline/saved/book.txt" ||
+  die "the sheet with inline strings gives another text than with shared strings"
+
+excel() { echo "rm -rf '$WORK/$1/saved' && mkdir '$WORK/$1/saved' && '$LANXI' excel --out '$WORK/$1/saved' '$WORK/$1/book.xlsx'"; }
+report="$OUT/excel_pair.txt"
+{
+  describe_machine
+  echo "workbook: $ROWS rows x 20 columns, $(stat -c %s "$WORK/shared/book.xlsx") bytes (shared strings)," \
+    "$(stat -c %s "$WORK/inline/book.xlsx") bytes (inline strings)"
+  paired_ratio "$PAIRS" "lanxi excel / unzip -p of the sheet" "$(excel shared)" \
+    "unzip -p '$WORK/shared/book.xlsx' xl/worksheets/sheet1.xml > /dev/null"
+  paired_ratio "$PAIRS" "lanxi excel, inline strings / shared strings" "$(excel inline)" "$(excel shared)"
+  echo "repeat:   bench/excel_pair.sh (targets <= 0.6x and <= 1.2x)"
+} | tee "$report"
