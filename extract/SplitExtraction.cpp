@@ -1,20 +1,15 @@
 #include "SplitExtraction.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <condition_variable>
 #include <cstring>
 #include <exception>
 #include <memory>
 #include <mutex>
-#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "ResultList.h"
-#include "base/IoError.h"
 #include "base/ThreadStart.h"
 #include "base/WorkControl.h"
 
@@ -30,22 +25,19 @@ struct PieceOutcome {
 };
 
 // The first line start in [at, limit) of the file (a byte after a CR or
-// LF), or `limit` when there is none; `at` is at least 1.
-std::uint64_t LineStartFrom(int fd, std::uint64_t at, std::uint64_t limit, std::size_t bufferSize) {
-    std::vector<char> buffer(bufferSize);
-    for (std::uint64_t from = at - 1; from + 1 < limit;) {
-        const auto want =
-            static_cast<std::size_t>(std::min<std::uint64_t>(bufferSize, limit - 1 - from));
-        const ssize_t got = ::pread(fd, buffer.data(), want, static_cast<off_t>(from));
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            ThrowIoError("读取文件失败", errno);
+// LF), or `limit` when there is none; `at` is at least 1. A line is short
+// as a rule: a first small read spares reading a buffer's worth twice.
+std::uint64_t LineStartFrom(TextReader& reader, std::uint64_t at, std::uint64_t limit) {
+    std::uint64_t window = 4096;
+    for (std::uint64_t offset = at - 1; offset + 1 < limit; window = UINT64_MAX) {
+        reader.Reposition(TextReader::Part{offset, std::min(window, limit - 1 - offset)});
+        const std::uint64_t from = offset;
+        for (auto piece = reader.Next(); !piece.empty(); piece = reader.Next()) {
+            const std::size_t lineBreak = FirstLineBreak(piece.data, 0, piece.size);
+            if (lineBreak < piece.size) return offset + lineBreak + 1;
+            offset += piece.size;
         }
-        if (got == 0) break;  // the file has shrunk: the piece is empty
-        const auto n = static_cast<std::size_t>(got);
-        const std::size_t lineBreak = FirstLineBreak(buffer.data(), 0, n);
-        if (lineBreak < n) return from + lineBreak + 1;
-        from += n;
+        if (offset == from) break;  // the file has shrunk: the piece is empty
     }
     return limit;
 }
@@ -63,6 +55,8 @@ public:
     // A helper's loop: takes the next piece while the join is not too far
     // behind, until none is left or the text has ended.
     void Work() {
+        // One buffer for all the pieces this thread reads.
+        TextReader reader(fd_, TextReader::Part{0, 0}, plan_.bufferSize);
         for (;;) {
             std::uint64_t piece = 0;
             {
@@ -71,7 +65,7 @@ public:
                 if (over_ || next_ == pieces_) return;
                 piece = next_++;
             }
-            PieceOutcome outcome = Extract(piece);
+            PieceOutcome outcome = Extract(reader, piece);
             {
                 std::lock_guard lock(mutex_);
                 Slot(piece) = std::move(outcome);
@@ -83,7 +77,6 @@ public:
 
     // The calling thread: offers each piece's items in the file's order.
     void Join(ItemSink& sink) {
-        std::vector<std::string_view> batch;
         for (; joined_ < pieces_;) {
             PieceOutcome outcome;
             {
@@ -93,17 +86,14 @@ public:
                 Slot(joined_) = PieceOutcome{};
             }
             if (outcome.failure) std::rethrow_exception(outcome.failure);
-            const ResultList& items = outcome.items;
-            for (std::size_t i = 0; i < items.size();) {
-                batch.clear();
-                for (const std::size_t end = std::min(items.size(), i + kBatch); i < end; ++i)
-                    batch.push_back(items[i]);
-                sink.OfferAll(batch);
-            }
+            sink.OfferAll(outcome.items);
+            // Its room is that of a piece's items: kept for the next.
+            outcome.items.Empty();
             {
                 std::lock_guard lock(mutex_);
                 ++joined_;
                 if (outcome.endsText) over_ = true;
+                spare_.push_back(std::move(outcome.items));
             }
             changed_.notify_all();
             if (outcome.endsText) return;
@@ -121,19 +111,23 @@ public:
     }
 
 private:
-    static constexpr std::size_t kBatch = 4096;
-
     PieceOutcome& Slot(std::uint64_t piece) { return slots_[piece % slots_.size()]; }
 
-    PieceOutcome Extract(std::uint64_t piece) {
+    PieceOutcome Extract(TextReader& reader, std::uint64_t piece) {
         PieceOutcome outcome;
+        {
+            std::lock_guard lock(mutex_);
+            if (!spare_.empty()) {
+                outcome.items = std::move(spare_.back());
+                spare_.pop_back();
+            }
+        }
         try {
             const std::uint64_t nominal = piece * plan_.pieceSize;
             const std::uint64_t nominalEnd = std::min(size_, nominal + plan_.pieceSize);
-            const std::uint64_t begin =
-                piece == 0 ? 0 : LineStartFrom(fd_, nominal, nominalEnd, plan_.bufferSize);
+            const std::uint64_t begin = piece == 0 ? 0 : LineStartFrom(reader, nominal, nominalEnd);
             if (begin < nominalEnd) {
-                TextReader reader(fd_, TextReader::Part{begin, size_ - begin}, plan_.bufferSize);
+                reader.Reposition(TextReader::Part{begin, size_ - begin});
                 std::int32_t found = 0;
                 ItemSink sink(outcome.items, found);
                 const std::uint64_t cutFrom =
@@ -155,6 +149,7 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<PieceOutcome> slots_;  // piece k's outcome waits in slot k % size
+    std::vector<ResultList> spare_;    // the lists of pieces joined, emptied
     std::uint64_t next_ = 0;           // the next piece to take
     std::uint64_t joined_ = 0;         // pieces joined so far
     bool over_ = false;                // no more pieces are needed

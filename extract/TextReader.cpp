@@ -37,6 +37,15 @@ TextReader::TextReader(int fd, Part part, std::size_t bufferSize)
       left_(part.size),
       positioned_(true) {}
 
+void TextReader::Reposition(Part part) {
+    origin_ = part.offset;
+    size_ = left_ = part.size;
+    read_ = 0;
+    filled_ = 0;
+    lookahead_ = false;
+    ended_ = false;
+}
+
 TextReader::Piece TextReader::Next() {
     // A piece is a fraction of a second's work at most: the window's Stop
     // and its progress line are served here.

@@ -52,6 +52,10 @@ public:
         std::uint64_t size;
     };
     TextReader(int fd, Part part, std::size_t bufferSize = kDefaultBufferSize);
+    // A reader made for a Part reads `part` from now on, in the same buffer
+    // (a large buffer allocated and freed by each of several threads costs
+    // the system more than reading into it).
+    void Reposition(Part part);
 
     struct Piece {
         const char* data = nullptr;
