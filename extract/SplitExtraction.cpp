@@ -55,8 +55,15 @@ public:
     // A helper's loop: takes the next piece while the join is not too far
     // behind, until none is left or the text has ended.
     void Work() {
-        // One buffer for all the pieces this thread reads.
-        TextReader reader(fd_, TextReader::Part{0, 0}, plan_.bufferSize);
+        // One buffer for all the pieces this thread reads. Without one, the
+        // pieces it takes fail, so that the join never waits for them.
+        std::unique_ptr<TextReader> reader;
+        std::exception_ptr noReader;
+        try {
+            reader = std::make_unique<TextReader>(fd_, TextReader::Part{0, 0}, plan_.bufferSize);
+        } catch (...) {
+            noReader = std::current_exception();
+        }
         for (;;) {
             std::uint64_t piece = 0;
             {
@@ -65,7 +72,12 @@ public:
                 if (over_ || next_ == pieces_) return;
                 piece = next_++;
             }
-            PieceOutcome outcome = Extract(reader, piece);
+            PieceOutcome outcome;
+            if (reader) {
+                outcome = Extract(*reader, piece);
+            } else {
+                outcome.failure = noReader;
+            }
             {
                 std::lock_guard lock(mutex_);
                 Slot(piece) = std::move(outcome);
