@@ -154,3 +154,36 @@ describe_machine() {
   fi
   echo "lanxi:    $("$LANXI" --version) at $commit$dirty"
 }
+
+# Results of the last paired call.
+PAIR_RATIO=0 PAIR_A_NS=0 PAIR_B_NS=0
+
+# paired PAIRS A... -- B...: runs command A and command B one after the
+# other PAIRS times, taking turns at going first so that neither always
+# meets the caches the other left; sets PAIR_RATIO to the median of the
+# pairs' A/B wall-time ratios, PAIR_A_NS and PAIR_B_NS to the median walls.
+# A command may be a shell function; its standard output is its own.
+paired() {
+  local pairs=$1
+  shift
+  local a=() b=() seen=0 arg
+  for arg in "$@"; do
+    if [ "$seen" = 0 ] && [ "$arg" = -- ]; then seen=1; elif [ "$seen" = 0 ]; then a+=("$arg"); else b+=("$arg"); fi
+  done
+  if [ "$seen" != 1 ] || [ "${#a[@]}" = 0 ] || [ "${#b[@]}" = 0 ]; then die "paired: A... -- B..."; fi
+  local ratios=() as=() bs=() pair start wa wb
+  for ((pair = 1; pair <= pairs; pair++)); do
+    if ((pair % 2)); then
+      start=$(date +%s%N); "${a[@]}" || die "failed: ${a[*]}"; wa=$(($(date +%s%N) - start))
+      start=$(date +%s%N); "${b[@]}" || die "failed: ${b[*]}"; wb=$(($(date +%s%N) - start))
+    else
+      start=$(date +%s%N); "${b[@]}" || die "failed: ${b[*]}"; wb=$(($(date +%s%N) - start))
+      start=$(date +%s%N); "${a[@]}" || die "failed: ${a[*]}"; wa=$(($(date +%s%N) - start))
+    fi
+    as+=("$wa") bs+=("$wb") ratios+=("$(awk -v a="$wa" -v b="$wb" 'BEGIN { printf "%.6f", a / b }')")
+  done
+  local middle=$(((pairs + 1) / 2))
+  PAIR_RATIO=$(printf '%s\n' "${ratios[@]}" | sort -g | sed -n "${middle}p")
+  PAIR_A_NS=$(printf '%s\n' "${as[@]}" | sort -n | sed -n "${middle}p")
+  PAIR_B_NS=$(printf '%s\n' "${bs[@]}" | sort -n | sed -n "${middle}p")
+}

@@ -254,6 +254,7 @@ RunSteps StepsFor(const RunOptions& options) {
     steps.parallelFiles = options.jobs.empty()
                               ? static_cast<int>(std::max(1u, std::thread::hardware_concurrency()))
                               : std::stoi(options.jobs);
+    steps.textThreads = steps.parallelFiles;
     steps.excel = workbook::ExtractWorkbook;
     if (options.sheetTextUtf8) {
         steps.excel = [](WorkState& state, RunView& view) {

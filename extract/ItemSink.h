@@ -22,9 +22,15 @@ public:
         : list_(list), foundCount_(foundCount), onItemFound_(std::move(onItemFound)) {}
 
     void Offer(std::string_view candidate) {
-        if (!list_.Add(candidate)) return;
-        ++foundCount_;
-        if (onItemFound_) onItemFound_(foundCount_);
+        if (list_.Add(candidate)) Found();
+    }
+
+    // Offers every item of `items` in its order (the items of a piece of the
+    // text, found apart from the rest).
+    void OfferAll(const ResultList& items) {
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (list_.AddFrom(items, i)) Found();
+        }
     }
 
     // Offers every item of `batch` in order, after asking for all their
@@ -35,6 +41,11 @@ public:
     }
 
 private:
+    void Found() {
+        ++foundCount_;
+        if (onItemFound_) onItemFound_(foundCount_);
+    }
+
     ResultList& list_;
     std::int32_t& foundCount_;
     OnItemFound onItemFound_;

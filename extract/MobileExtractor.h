@@ -21,6 +21,10 @@ class MobileExtractor {
 public:
     explicit MobileExtractor(ItemSink& sink) : sink_(sink) {}
 
+    // As EmailExtractor's: nothing of the rules for numbers belongs to the
+    // text's start, so a text begun after a line break needs no telling.
+    void BeginAfterLineBreak() {}
+
     // One line without line ends and zero bytes; it is not changed.
     void ScanLine(const char* line, std::size_t n);
 

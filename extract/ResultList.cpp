@@ -1,5 +1,6 @@
 #include "ResultList.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <stdexcept>
@@ -41,15 +42,26 @@ void ResultList::Grow() {
 }
 
 bool ResultList::Add(std::string_view item) {
+    return Add(item, TagOf(std::hash<std::string_view>{}(item)));
+}
+
+bool ResultList::AddFrom(const ResultList& other, std::size_t index) {
+    const std::size_t ahead = index + kAhead;
+    if (ahead < other.size() && !slots_.empty()) {
+        __builtin_prefetch(&slots_[other.tags_[ahead] & (slots_.size() - 1)]);
+    }
+    return Add(other[index], other.tags_[index]);
+}
+
+bool ResultList::Add(std::string_view item, std::uint32_t tag) {
     // Kept at most half full so that probes stay short.
     if ((offsets_.size() + 1) * 2 > slots_.size()) Grow();
     if (item.size() > 0xFFFFFFFFu) throw std::length_error("item too long");
-    const std::uint64_t hash = std::hash<std::string_view>{}(item);
-    const std::uint32_t tag = TagOf(hash);
     Slot& slot = slots_[Find(item, tag)];
     if (slot.tag != 0) return false;
     slot = Slot{arena_.size(), static_cast<std::uint32_t>(item.size()), tag};
     offsets_.push_back(arena_.size());
+    tags_.push_back(tag);
     arena_.append(item);
     return true;
 }
@@ -71,8 +83,17 @@ void ResultList::Clear() {
     arena_.shrink_to_fit();
     offsets_.clear();
     offsets_.shrink_to_fit();
+    tags_.clear();
+    tags_.shrink_to_fit();
     slots_.clear();
     slots_.shrink_to_fit();
+}
+
+void ResultList::Empty() {
+    arena_.clear();
+    offsets_.clear();
+    tags_.clear();
+    std::fill(slots_.begin(), slots_.end(), Slot{});
 }
 
 std::string ResultList::ToText(std::string_view lineEnd) const {

@@ -19,6 +19,9 @@ class ResultList {
 public:
     // Appends `item` unless an equal item is held; true when appended.
     bool Add(std::string_view item);
+    // Add(other[index]), without hashing the item again; the slot of
+    // other[index + kAhead] is asked for meanwhile (see Prefetch).
+    bool AddFrom(const ResultList& other, std::size_t index);
     bool Contains(std::string_view item) const;
     // A hint that `item` is about to be added: starts loading its slot, so
     // that a batch of lookups waits for memory once rather than once each.
@@ -32,6 +35,8 @@ public:
         return {arena_.data() + begin, end - begin};
     }
     void Clear();
+    // Holds no items, but keeps its memory for as many again.
+    void Empty();
 
     // Every item followed by `lineEnd`, in list order (with CR LF: the
     // result file's bytes).
@@ -49,9 +54,13 @@ private:
     // Index of the slot holding `item`, or of the empty slot where it belongs.
     std::size_t Find(std::string_view item, std::uint32_t tag) const;
     void Grow();
+    bool Add(std::string_view item, std::uint32_t tag);
+
+    static constexpr std::size_t kAhead = 8;
 
     std::string arena_;                   // the items back to back, in list order
     std::vector<std::uint64_t> offsets_;  // where each item starts in arena_
+    std::vector<std::uint32_t> tags_;     // each item's tag, in list order
     std::vector<Slot> slots_;
 };
 

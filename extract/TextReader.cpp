@@ -28,10 +28,33 @@ TextReader::TextReader(int fd, WholeFile file, std::size_t bufferSize)
       size_(file.size),
       left_(file.size) {}
 
+TextReader::TextReader(int fd, Part part, std::size_t bufferSize)
+    : fd_(fd),
+      origin_(part.offset),
+      buffer_(new char[bufferSize < 2 ? 2 : bufferSize]),
+      capacity_(bufferSize < 2 ? 2 : bufferSize),
+      size_(part.size),
+      left_(part.size),
+      positioned_(true) {}
+
+void TextReader::Reposition(Part part) {
+    origin_ = part.offset;
+    size_ = left_ = part.size;
+    read_ = 0;
+    filled_ = 0;
+    lookahead_ = false;
+    ended_ = false;
+}
+
 TextReader::Piece TextReader::Next() {
     // A piece is a fraction of a second's work at most: the window's Stop
     // and its progress line are served here.
-    PollWork(size_ == UINT64_MAX ? read_ : std::min(read_, size_), size_ == UINT64_MAX ? 0 : size_);
+    if (positioned_) {
+        PollWork();
+    } else {
+        PollWork(size_ == UINT64_MAX ? read_ : std::min(read_, size_),
+                 size_ == UINT64_MAX ? 0 : size_);
+    }
     char* buf = buffer_.get();
     if (lookahead_) {
         buf[0] = buf[filled_ - 1];
@@ -48,7 +71,10 @@ TextReader::Piece TextReader::Next() {
             break;
         }
         const std::size_t room = capacity_ - filled_;
-        const ssize_t got = ::read(fd_, buf + filled_, left_ < room ? left_ : room);
+        const std::size_t want = left_ < room ? static_cast<std::size_t>(left_) : room;
+        const ssize_t got =
+            positioned_ ? ::pread(fd_, buf + filled_, want, static_cast<off_t>(origin_ + read_))
+                        : ::read(fd_, buf + filled_, want);
         if (got < 0) {
             if (errno == EINTR) continue;
             ThrowIoError("读取文件失败", errno);

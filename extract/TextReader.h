@@ -43,6 +43,20 @@ public:
     };
     TextReader(int fd, WholeFile file, std::size_t bufferSize = kDefaultBufferSize);
 
+    // Part of a regular file: at most `size` bytes from `offset`, read by
+    // position (pread), so that readers of other parts may share the
+    // descriptor. ReadAt counts from `offset`. Next serves Stop but notes no
+    // progress, which the parts do not know of one another.
+    struct Part {
+        std::uint64_t offset;
+        std::uint64_t size;
+    };
+    TextReader(int fd, Part part, std::size_t bufferSize = kDefaultBufferSize);
+    // A reader made for a Part reads `part` from now on, in the same buffer
+    // (a large buffer allocated and freed by each of several threads costs
+    // the system more than reading into it).
+    void Reposition(Part part);
+
     struct Piece {
         const char* data = nullptr;
         std::size_t size = 0;
@@ -75,6 +89,7 @@ private:
     std::uint64_t size_ = UINT64_MAX;  // the whole file's, when known
     std::uint64_t left_ = UINT64_MAX;  // bytes still to read, when the size is known
     std::uint64_t read_ = 0;
+    bool positioned_ = false;  // a Part: read by position
 
     // From a pipe: the bytes handed out, the last ones kept in a ring.
     std::unique_ptr<char[]> kept_;

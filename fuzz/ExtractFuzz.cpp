@@ -5,7 +5,9 @@
 // address characters longer than what a cut keeps of it (64 bytes) has to be
 // read again; and streamed from a file through TextReader in pieces of 7
 // bytes, as a run reads, the extractor finding the zero byte that ends the
-// text. E-mail goes these ways once reading the bytes as code page 936 and
+// text; and split at line starts over threads in pieces of 1, 5 and 64
+// bytes, read 8 bytes at a time, as a run reads a large file on several
+// cores. E-mail goes these ways once reading the bytes as code page 936 and
 // once as UTF-8. Every item must also have the shape its extractor promises.
 #include <sys/mman.h>
 #include <unistd.h>
@@ -19,6 +21,7 @@
 #include "base/TextLines.h"
 #include "extract/EmailExtractor.h"
 #include "extract/MobileExtractor.h"
+#include "extract/SplitExtraction.h"
 #include "extract/TextReader.h"
 
 namespace {
@@ -79,14 +82,20 @@ std::vector<std::string> Pieces(const std::string& bytes, std::size_t size, Enco
     return Items(list);
 }
 
+// A file holding `bytes`, positioned at its end.
+int MemoryFile(const std::string& bytes) {
+    const int fd = ::memfd_create("fuzz", 0);
+    Check(fd >= 0);
+    Check(::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()));
+    return fd;
+}
+
 template <class Extractor>
 std::vector<std::string> Streamed(const std::string& bytes, Encoding encoding) {
     ResultList list;
     std::int32_t found = 0;
     ItemSink sink(list, found);
-    int fd = ::memfd_create("fuzz", 0);
-    Check(fd >= 0);
-    Check(::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()));
+    const int fd = MemoryFile(bytes);
     ::lseek(fd, 0, SEEK_SET);
     lanxi::TextReader reader(fd, 8);
     auto extractor = Make<Extractor>(
@@ -94,6 +103,31 @@ std::vector<std::string> Streamed(const std::string& bytes, Encoding encoding) {
         encoding);
     lanxi::FeedAll(reader, extractor);
     ::close(fd);
+    return Items(list);
+}
+
+template <class Extractor>
+std::vector<std::string> Split(const std::string& bytes, std::uint64_t pieceSize,
+                               Encoding encoding) {
+    ResultList list;
+    std::int32_t found = 0;
+    ItemSink sink(list, found);
+    const int fd = MemoryFile(bytes);
+    const lanxi::SplitPlan plan{.threads = 2, .pieceSize = pieceSize, .bufferSize = 8};
+    Check(lanxi::ExtractInPieces(fd, bytes.size(), plan, sink,
+                                 [encoding](lanxi::TextReader& part, std::uint64_t cutFrom,
+                                            ItemSink& partSink, bool startsText) {
+                                     auto extractor = Make<Extractor>(
+                                         partSink,
+                                         [&part](std::uint64_t at, char* out, std::size_t n) {
+                                             part.ReadAt(at, out, n);
+                                         },
+                                         encoding);
+                                     if (!startsText) extractor.BeginAfterLineBreak();
+                                     return lanxi::FeedToLineStart(part, extractor, cutFrom);
+                                 }));
+    ::close(fd);
+    Check(found == static_cast<std::int32_t>(list.size()));
     return Items(list);
 }
 
@@ -112,6 +146,8 @@ std::vector<std::string> Agree(const std::string& bytes, ExtractLines extractLin
     for (std::size_t size : {1u, 2u, 7u, 67u})
         Check(items == Pieces<Extractor>(bytes, size, encoding));
     Check(items == Streamed<Extractor>(bytes, encoding));
+    for (std::uint64_t size : {1u, 5u, 64u})
+        Check(items == Split<Extractor>(bytes, size, encoding));
     return items;
 }
 

@@ -8,6 +8,7 @@
 #include "base/TextEncoding.h"
 #include "extract/EmailExtractor.h"
 #include "extract/MobileExtractor.h"
+#include "extract/SplitExtraction.h"
 #include "extract/TextReader.h"
 
 namespace lanxi {
@@ -36,9 +37,21 @@ void ExtractTextFile(WorkState& state, RunView& view, MakeExtractor makeExtracto
     const std::size_t zero = start.find('\0');
     const TextEncoding encoding =
         DetectTextEncoding(start.substr(0, zero), first.more && zero == std::string_view::npos);
-    auto extractor = makeExtractor(sink, reader, encoding);
-    if (!first.empty() && extractor.Feed(first.data, first.size, first.more) && first.more) {
-        FeedAll(reader, extractor);
+    const auto size = static_cast<std::uint64_t>(input.Stat().st_size);
+    const SplitPlan plan{.threads = state.textThreads};
+    const bool split = fromStart && plan.Splits(size) &&
+                       ExtractInPieces(input.fd(), size, plan, sink,
+                                       [&](TextReader& part, std::uint64_t cutFrom,
+                                           ItemSink& partSink, bool startsText) {
+                                           auto extractor = makeExtractor(partSink, part, encoding);
+                                           if (!startsText) extractor.BeginAfterLineBreak();
+                                           return FeedToLineStart(part, extractor, cutFrom);
+                                       });
+    if (!split) {
+        auto extractor = makeExtractor(sink, reader, encoding);
+        if (!first.empty() && extractor.Feed(first.data, first.size, first.more) && first.more) {
+            FeedAll(reader, extractor);
+        }
     }
     view.SetPanel(Panel::ItemCount, std::to_string(state.resultList.size()));
 

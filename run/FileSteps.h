@@ -32,6 +32,9 @@ struct RunSteps {
     // How many files a run without pauses may work on at once: the steps
     // must then be safe to call from several threads.
     int parallelFiles = 1;
+    // How many threads one large text file may be split over, in a run of
+    // one file at a time (the steps must then be safe as above too).
+    int textThreads = 1;
 
     const FileStep& For(ScanMode mode) const {
         switch (mode) {

@@ -116,8 +116,10 @@ RunSummary RunFileList(const std::vector<std::string>& files, WorkState& state, 
         ~Detach() {
             state.pendingResults = nullptr;
             state.outputPath.clear();
+            state.textThreads = 1;
         }
     } detach{state};
+    state.textThreads = steps.textThreads;
 
     std::int32_t processed = 0;
     try {

@@ -46,6 +46,9 @@ struct WorkState {
     // files named on its command line reads "-" and streams too; a walk's
     // files and the window's are regular files only.
     InputOrigin inputOrigin = InputOrigin::Found;
+    // How many threads may share the extraction of one large text file: the
+    // run's, when it works on one file at a time.
+    int textThreads = 1;
 };
 
 }  // namespace lanxi

@@ -17,6 +17,8 @@
 #include <QTextCursor>
 #include <QToolTip>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <thread>
 
 #include "AppInfo.h"
 #include "DisplayText.h"
@@ -124,6 +126,9 @@ TForm1::TForm1(QWidget* parent)
         return includeDocuments_.load(std::memory_order_relaxed) &&
                document::WalkAlsoSelects(mode, path);
     };
+    // Files are worked on one at a time here, but a large text file gets
+    // every core.
+    steps_.textThreads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     FormCreate();
 }
 
