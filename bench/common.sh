@@ -187,3 +187,15 @@ paired() {
   PAIR_A_NS=$(printf '%s\n' "${as[@]}" | sort -n | sed -n "${middle}p")
   PAIR_B_NS=$(printf '%s\n' "${bs[@]}" | sort -n | sed -n "${middle}p")
 }
+
+# paired_ratio PAIRS LABEL COMMAND_A COMMAND_B: `paired` over two shell
+# command lines (output discarded), then one line: the median of the pairs'
+# A / B ratios, the median wall times, and the load before the runs.
+paired_ratio() {
+  local pairs=$1 label=$2 first=$3 second=$4 load
+  load=$(cut -d' ' -f1-3 /proc/loadavg)
+  log "timing $label ($pairs pairs)"
+  paired "$pairs" sh -c "$first >/dev/null" -- sh -c "$second >/dev/null"
+  awk -v label="$label" -v r="$PAIR_RATIO" -v a="$PAIR_A_NS" -v b="$PAIR_B_NS" -v n="$pairs" -v load="$load" \
+    'BEGIN { printf "%s: %.2fx (median of %d paired ratios; medians %.3f s and %.3f s; load %s)\n", label, r, n, a / 1e9, b / 1e9, load }'
+}

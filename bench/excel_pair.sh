@@ -12,8 +12,6 @@
 set -euo pipefail
 # shellcheck source=common.sh
 . "$(dirname "${BASH_SOURCE[0]}")/common.sh"
-# shellcheck source=paired.sh
-. "$BENCH/paired.sh"
 
 WORK="$OUT/excel_pair"
 ROWS="${EXCEL_ROWS:-50000}"

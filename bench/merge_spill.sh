@@ -13,8 +13,6 @@
 set -euo pipefail
 # shellcheck source=common.sh
 . "$(dirname "${BASH_SOURCE[0]}")/common.sh"
-# shellcheck source=paired.sh
-. "$BENCH/paired.sh"
 
 LINES="${MERGE_LINES:-14700000}"
 MEMORY="${MERGE_MEMORY:-64M}"
