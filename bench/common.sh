@@ -166,19 +166,19 @@ PAIR_RATIO=0 PAIR_A_NS=0 PAIR_B_NS=0
 paired() {
   local pairs=$1
   shift
-  local a=() b=() seen=0 arg
+  local cmd_a=() cmd_b=() seen=0 arg
   for arg in "$@"; do
-    if [ "$seen" = 0 ] && [ "$arg" = -- ]; then seen=1; elif [ "$seen" = 0 ]; then a+=("$arg"); else b+=("$arg"); fi
+    if [ "$seen" = 0 ] && [ "$arg" = -- ]; then seen=1; elif [ "$seen" = 0 ]; then cmd_a+=("$arg"); else cmd_b+=("$arg"); fi
   done
-  if [ "$seen" != 1 ] || [ "${#a[@]}" = 0 ] || [ "${#b[@]}" = 0 ]; then die "paired: A... -- B..."; fi
+  if [ "$seen" != 1 ] || [ "${#cmd_a[@]}" = 0 ] || [ "${#cmd_b[@]}" = 0 ]; then die "paired: A... -- B..."; fi
   local ratios=() as=() bs=() pair start wa wb
   for ((pair = 1; pair <= pairs; pair++)); do
     if ((pair % 2)); then
-      start=$(date +%s%N); "${a[@]}" || die "failed: ${a[*]}"; wa=$(($(date +%s%N) - start))
-      start=$(date +%s%N); "${b[@]}" || die "failed: ${b[*]}"; wb=$(($(date +%s%N) - start))
+      start=$(date +%s%N); "${cmd_a[@]}" || die "failed: ${cmd_a[*]}"; wa=$(($(date +%s%N) - start))
+      start=$(date +%s%N); "${cmd_b[@]}" || die "failed: ${cmd_b[*]}"; wb=$(($(date +%s%N) - start))
     else
-      start=$(date +%s%N); "${b[@]}" || die "failed: ${b[*]}"; wb=$(($(date +%s%N) - start))
-      start=$(date +%s%N); "${a[@]}" || die "failed: ${a[*]}"; wa=$(($(date +%s%N) - start))
+      start=$(date +%s%N); "${cmd_b[@]}" || die "failed: ${cmd_b[*]}"; wb=$(($(date +%s%N) - start))
+      start=$(date +%s%N); "${cmd_a[@]}" || die "failed: ${cmd_a[*]}"; wa=$(($(date +%s%N) - start))
     fi
     as+=("$wa") bs+=("$wb") ratios+=("$(awk -v a="$wa" -v b="$wb" 'BEGIN { printf "%.6f", a / b }')")
   done
