@@ -173,7 +173,9 @@ DocumentKind ZipKind(int fd) {
         const workbook::ZipPackage package = workbook::ZipPackage::FromFile(OwnStream(fd));
         if (package.Has("word/document.xml")) return DocumentKind::Wordprocessing;
         if (package.Has("ppt/presentation.xml")) return DocumentKind::Presentation;
-        if (package.Has("xl/workbook.xml")) return DocumentKind::Workbook;
+        if (package.Has("xl/workbook.xml") || package.Has("xl/workbook.bin")) {
+            return DocumentKind::Workbook;
+        }
         if (package.Has("mimetype") && StartsWith(package.Read("mimetype", 256, "mimetype"),
                                                   "application/vnd.oasis.opendocument.")) {
             return DocumentKind::OpenDocument;

@@ -85,8 +85,8 @@ RunSteps WithDocuments(RunSteps steps, bool walkSelectsDocuments) {
 
 bool IsDocumentName(std::string_view path) {
     for (std::string_view extension :
-         {".docx", ".docm", ".pptx", ".xlsx", ".xlsm", ".xls", ".odt", ".ods", ".odp", ".pdf",
-          ".htm", ".html", ".xhtml", ".eml", ".mbox", ".zip", ".tar", ".tgz", ".gz"}) {
+         {".docx", ".docm", ".pptx", ".xlsx",  ".xlsm", ".xlsb", ".xls", ".odt", ".ods", ".odp",
+          ".pdf",  ".htm",  ".html", ".xhtml", ".eml",  ".mbox", ".zip", ".tar", ".tgz", ".gz"}) {
         if (EndsWithNoCase(path, extension)) return true;
     }
     return false;

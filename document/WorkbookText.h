@@ -1,4 +1,4 @@
-// The text of every worksheet of a workbook (.xlsx, .xlsm, .xls), each as
+// The text of every worksheet of a workbook (.xlsx, .xlsm, .xlsb, .xls), each as
 // the workbook step gives its used range (cells as they are shown: a number
 // in General format as its digits), in UTF-8. Throws DocumentError.
 #pragma once

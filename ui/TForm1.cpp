@@ -94,7 +94,7 @@ const char* const kTextFilter = "文本文件(*.txt)|*.txt|所有文件(*.*)|*.*
 const char* const kTextAndDocumentFilter =
     "文本文件(*.txt)|*.txt|"
     "文档[*.docx;*.pptx;*.xlsx;*.xls;*.odt;*.pdf;*.html;*.eml;*.zip…]|"
-    "*.docx;*.docm;*.pptx;*.xlsx;*.xlsm;*.xls;*.odt;*.ods;*.odp;*.pdf;*.htm;*.html;*.xhtml;"
+    "*.docx;*.docm;*.pptx;*.xlsx;*.xlsm;*.xlsb;*.xls;*.odt;*.ods;*.odp;*.pdf;*.htm;*.html;*.xhtml;"
     "*.eml;*.mbox;*.zip;*.tar;*.tgz;*.gz|"
     "所有文件(*.*)|*.*";
 

@@ -7,6 +7,7 @@
 
 #include "tests/support/TestFiles.h"
 #include "tests/support/XlsBuilder.h"
+#include "tests/support/XlsbBuilder.h"
 #include "tests/support/ZipBuilder.h"
 
 namespace lanxi::testing {
@@ -93,6 +94,15 @@ inline std::string Xls(const std::string& firstSheetText) {
     return biff::Xls(
         WorkbookStream(globals, {{0, Record(0x00FD, Cell(0, 0, 0) + U32(0))},
                                  {0, Record(0x0203, Cell(3, 2, 0) + F64(13912345678.0))}}));
+}
+
+// A binary workbook: its text in a string cell, a mobile number stored as a number.
+inline std::string Xlsb(const std::u16string& firstCellText) {
+    using namespace xlsb;
+    Book book;
+    book.sheet =
+        Row(0) + Record(6, Cell(0) + Wide(firstCellText)) + Record(5, Cell(1) + F64(13700137001.0));
+    return Package(book);
 }
 
 inline std::string Utf16(const std::u16string& text, bool bigEndian) {

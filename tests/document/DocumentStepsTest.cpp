@@ -103,6 +103,8 @@ const std::vector<Kind>& Kinds() {
          DocumentKind::Workbook, "a@example.com\r\n", "13800138000\r\n"},
         {"old.xls", [](const TempDir&) { return testing::Xls("y@example.com"); },
          DocumentKind::Workbook, "y@example.com\r\n", "13912345678\r\n"},
+        {"binary.xlsb", [](const TempDir&) { return testing::Xlsb(u"客户 B@Example.com"); },
+         DocumentKind::Workbook, "b@example.com\r\n", "13700137001\r\n"},
         {"unicode.txt",
          [](const TempDir&) {
              return testing::Utf16(u"姓名\tu@example.com\r\n电话\t13800138000\r\n", false);
