@@ -85,29 +85,19 @@ XlsbWorkbook::XlsbWorkbook(ZipPackage package) : package_(std::move(package)) {
             cursor.U32();  // visibility
             cursor.U32();  // tab id
             cursor.WideString(id);
-            const Relationship* sheet = relationships.FindById(id);
-            if (sheet == nullptr) {
-                worksheets_.push_back({"", "工作簿中的工作表缺少关系（" + id + "）"});
-            } else if (sheet->type == "worksheet") {
-                worksheets_.push_back({sheet->target, ""});
-            }
+            parts_.AddSheet(relationships, id);
         }
     }
-    if (const Relationship* strings = relationships.FindByType("sharedStrings")) {
-        sharedStringsPart_ = strings->target;
-    }
-    if (const Relationship* styles = relationships.FindByType("styles")) {
-        stylesPart_ = styles->target;
-    }
+    parts_.FindSharedParts(relationships);
 }
 
 void XlsbWorkbook::ReadSharedStrings() {
     SharedStrings strings;
-    if (!sharedStringsPart_.empty() && package_.Has(sharedStringsPart_)) {
+    if (!parts_.sharedStrings.empty() && package_.Has(parts_.sharedStrings)) {
         SharedStringsHandler handler(strings);
         Biff12RecordStream stream(handler, kRecordLimit);
         RecordSink sink(stream);
-        package_.Stream(sharedStringsPart_, kSharedStringsPartLimit, "共享字符串表", sink);
+        package_.Stream(parts_.sharedStrings, kSharedStringsPartLimit, "共享字符串表", sink);
         stream.Finish();
     }
     strings_ = std::move(strings);
@@ -115,8 +105,8 @@ void XlsbWorkbook::ReadSharedStrings() {
 
 void XlsbWorkbook::ReadStyles() {
     StyleFormats styles;
-    if (!stylesPart_.empty() && package_.Has(stylesPart_)) {
-        const std::string records = package_.Read(stylesPart_, kStylesPartLimit, "样式部件");
+    if (!parts_.styles.empty() && package_.Has(parts_.styles)) {
+        const std::string records = package_.Read(parts_.styles, kStylesPartLimit, "样式部件");
         Biff12Records reader(records);
         std::uint32_t type = 0;
         std::string_view data;
@@ -142,10 +132,10 @@ void XlsbWorkbook::ReadStyles() {
 }
 
 std::string XlsbWorkbook::SheetText(std::size_t index) {
-    if (index >= worksheets_.size()) {
+    if (index >= parts_.worksheets.size()) {
         throw WorkbookError("工作簿中没有第 " + std::to_string(index + 1) + " 个工作表");
     }
-    const Worksheet& sheet = worksheets_[index];
+    const WorkbookParts::Worksheet& sheet = parts_.worksheets[index];
     if (!sheet.broken.empty()) throw WorkbookError(sheet.broken);
     if (!strings_) ReadSharedStrings();
     if (!styles_) ReadStyles();

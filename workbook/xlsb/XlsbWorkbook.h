@@ -15,6 +15,7 @@
 #include "workbook/sheet/SharedStrings.h"
 #include "workbook/sheet/StyleFormats.h"
 #include "workbook/sheet/WorkbookFile.h"
+#include "workbook/xlsx/Relationships.h"
 #include "workbook/xlsx/ZipPackage.h"
 
 namespace lanxi::workbook {
@@ -27,7 +28,7 @@ public:
     // Reads the relationships and the workbook part. Throws WorkbookError.
     explicit XlsbWorkbook(ZipPackage package);
 
-    std::size_t WorksheetCount() const override { return worksheets_.size(); }
+    std::size_t WorksheetCount() const override { return parts_.worksheets.size(); }
 
 private:
     std::string SheetText(std::size_t index) override;
@@ -36,13 +37,7 @@ private:
 
     ZipPackage package_;
     bool date1904_ = false;
-    struct Worksheet {
-        std::string part;
-        std::string broken;  // why the entry cannot be read, or empty
-    };
-    std::vector<Worksheet> worksheets_;
-    std::string sharedStringsPart_;
-    std::string stylesPart_;
+    WorkbookParts parts_;
     std::optional<SharedStrings> strings_;
     std::optional<StyleFormats> styles_;
 };

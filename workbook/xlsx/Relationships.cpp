@@ -94,4 +94,20 @@ const Relationship* Relationships::FindByType(std::string_view type) const {
     return nullptr;
 }
 
+void WorkbookParts::AddSheet(const Relationships& relationships, const std::string& id) {
+    const Relationship* sheet = relationships.FindById(id);
+    if (sheet == nullptr) {
+        worksheets.push_back({"", "工作簿中的工作表缺少关系（" + id + "）"});
+    } else if (sheet->type == "worksheet") {
+        worksheets.push_back({sheet->target, ""});
+    }
+}
+
+void WorkbookParts::FindSharedParts(const Relationships& relationships) {
+    if (const Relationship* strings = relationships.FindByType("sharedStrings")) {
+        sharedStrings = strings->target;
+    }
+    if (const Relationship* found = relationships.FindByType("styles")) styles = found->target;
+}
+
 }  // namespace lanxi::workbook

@@ -32,6 +32,24 @@ private:
     std::vector<Relationship> list_;
 };
 
+// Where a workbook's worksheets, shared strings and styles lie, found through
+// the workbook part's relationships (.xlsx and .xlsb name them alike).
+struct WorkbookParts {
+    struct Worksheet {
+        std::string part;
+        std::string broken;  // why the entry cannot be read, or empty
+    };
+    std::vector<Worksheet> worksheets;
+    std::string sharedStrings;  // "" when the workbook has none
+    std::string styles;         // "" when the workbook has none
+
+    // The sheet of relationship `id`, in workbook order: a worksheet is
+    // kept, chart and macro sheets are left out, an id without a
+    // relationship is kept with the reason it cannot be read.
+    void AddSheet(const Relationships& relationships, const std::string& id);
+    void FindSharedParts(const Relationships& relationships);
+};
+
 // "xl/workbook.xml" + "worksheets/sheet1.xml" -> "xl/worksheets/sheet1.xml".
 std::string ResolvePartName(const std::string& sourcePart, std::string_view target);
 

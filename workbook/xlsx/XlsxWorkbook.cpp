@@ -116,38 +116,27 @@ XlsxWorkbook::XlsxWorkbook(ZipPackage package) : package_(std::move(package)) {
     date1904_ = handler.date1904;
 
     const Relationships relationships = Relationships::Read(package_, workbookPart);
-    for (const std::string& id : handler.sheetIds) {
-        const Relationship* sheet = relationships.FindById(id);
-        if (sheet == nullptr) {
-            worksheets_.push_back({"", "工作簿中的工作表缺少关系（" + id + "）"});
-        } else if (sheet->type == "worksheet") {
-            worksheets_.push_back({sheet->target, ""});
-        }
-    }
-    if (const Relationship* strings = relationships.FindByType("sharedStrings")) {
-        sharedStringsPart_ = strings->target;
-    }
-    if (const Relationship* styles = relationships.FindByType("styles")) {
-        stylesPart_ = styles->target;
-    }
+    for (const std::string& id : handler.sheetIds) parts_.AddSheet(relationships, id);
+    parts_.FindSharedParts(relationships);
 }
 
 std::string XlsxWorkbook::SheetText(std::size_t index) {
-    if (index >= worksheets_.size()) {
+    if (index >= parts_.worksheets.size()) {
         throw WorkbookError("工作簿中没有第 " + std::to_string(index + 1) + " 个工作表");
     }
-    const Worksheet& sheet = worksheets_[index];
+    const WorkbookParts::Worksheet& sheet = parts_.worksheets[index];
     if (!sheet.broken.empty()) throw WorkbookError(sheet.broken);
     if (!strings_) {
-        strings_ = sharedStringsPart_.empty() || !package_.Has(sharedStringsPart_)
+        strings_ = parts_.sharedStrings.empty() || !package_.Has(parts_.sharedStrings)
                        ? SharedStrings()
-                       : ReadSharedStrings(package_, sharedStringsPart_);
+                       : ReadSharedStrings(package_, parts_.sharedStrings);
     }
     if (!styles_) {
         StyleFormats styles;
-        if (!stylesPart_.empty() && package_.Has(stylesPart_)) {
+        if (!parts_.styles.empty() && package_.Has(parts_.styles)) {
             StylesHandler handler(styles);
-            ParseXml(package_.Read(stylesPart_, kStylesPartLimit, "样式部件"), handler, "样式部件");
+            ParseXml(package_.Read(parts_.styles, kStylesPartLimit, "样式部件"), handler,
+                     "样式部件");
         }
         styles_ = std::move(styles);
     }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Relationships.h"
 #include "ZipPackage.h"
 #include "workbook/sheet/SharedStrings.h"
 #include "workbook/sheet/StyleFormats.h"
@@ -24,19 +25,13 @@ public:
     // Reads the package's relationships and workbook part. Throws WorkbookError.
     explicit XlsxWorkbook(ZipPackage package);
 
-    std::size_t WorksheetCount() const override { return worksheets_.size(); }
+    std::size_t WorksheetCount() const override { return parts_.worksheets.size(); }
 
 private:
     std::string SheetText(std::size_t index) override;
     ZipPackage package_;
     bool date1904_ = false;
-    struct Worksheet {
-        std::string part;
-        std::string broken;  // why the entry cannot be read, or empty
-    };
-    std::vector<Worksheet> worksheets_;
-    std::string sharedStringsPart_;
-    std::string stylesPart_;
+    WorkbookParts parts_;
     std::optional<SharedStrings> strings_;
     std::optional<StyleFormats> styles_;
 };
