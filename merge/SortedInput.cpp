@@ -12,12 +12,12 @@ SortedInput::SortedInput(std::string path, std::size_t chunkBytes, std::size_t l
         "无法合并：有一行长于 " + std::to_string(longestLine >> 20) + " MiB，合并可用的内存容不下");
 }
 
-bool SortedInput::Next(const LineCollator& collator) {
+bool SortedInput::Next(const LineCollator& collator, SimpleTextKeys& simpleKeys) {
     if (number_ > 0) {
         const EncodedLine current = line();
         previous_.assign(current.bytes);
         previousEncoding_ = current.encoding;
-        previousKey_.swap(key_);
+        std::swap(previousKeys_, current_);
         ++at_;
     }
     while (at_ >= lines_.size()) {
@@ -36,12 +36,34 @@ bool SortedInput::Next(const LineCollator& collator) {
     ++number_;
     line_ = lines_[at_].Encoded(stream_.chunk());
     const EncodedLine current = line_;
-    key_.clear();
+    current_.key.clear();
+    current_.simple = false;
+    current_.hasCollationKey = false;
     if (!IsLongLine(current)) {
         decoder_.DecodeAll(current.bytes, current.encoding, LineDecoder::Form::Text, text_);
-        collator.SortKey(text_, key_);
+        current_.simple = simpleKeys.Make(text_, current_.key);
+        if (!current_.simple) collator.SortKey(text_, current_.key);
     }
     return true;
+}
+
+std::string_view SortedInput::CollationKey(const LineCollator& collator) const {
+    return CollationKeyOf(line(), current_, collator);
+}
+
+std::string_view SortedInput::PreviousCollationKey(const LineCollator& collator) const {
+    return CollationKeyOf(previous(), previousKeys_, collator);
+}
+
+std::string_view SortedInput::CollationKeyOf(EncodedLine line, const Keys& keys,
+                                             const LineCollator& collator) const {
+    if (!keys.simple) return keys.key;
+    if (!keys.hasCollationKey) {
+        decoder_.DecodeAll(line.bytes, line.encoding, LineDecoder::Form::Text, text_);
+        collator.SortKey(text_, keys.collationKey);
+        keys.hasCollationKey = true;
+    }
+    return keys.collationKey;
 }
 
 TextEncoding SortedInput::encoding() const {

@@ -21,20 +21,52 @@ constexpr std::size_t kChunkBytes = std::size_t{256} << 10;
 constexpr std::uint64_t kLinesPerProgress = 1 << 16;
 
 // The order of the merge (SortByCollation's): the sort key, then the
-// identity form; 0 for the same line.
+// identity form; 0 for the same line. Two simple keys, or two collation
+// keys, compare as they are; a simple line met with another kind is
+// compared by its collation key.
 class MergedOrder {
 public:
-    explicit MergedOrder(const LineCollator& collator) : longLines_(collator) {}
+    explicit MergedOrder(const LineCollator& collator)
+        : collator_(collator), longLines_(collator) {}
 
-    int Compare(EncodedLine a, std::string_view keyA, EncodedLine b, std::string_view keyB) {
-        if (a.encoding == b.encoding && a.bytes == b.bytes) return 0;
-        const int byKey =
-            IsLongLine(a) || IsLongLine(b) ? longLines_.Compare(a, b) : keyA.compare(keyB);
-        if (byKey != 0) return byKey;
-        return identity_.Compare(a, b);
+    // The current lines of two inputs.
+    int Lines(const SortedInput& a, const SortedInput& b) {
+        return Compare({a, false}, {b, false});
+    }
+    // The current line of `a` and the line before the current one of `b`.
+    int WithPrevious(const SortedInput& a, const SortedInput& b) {
+        return Compare({a, false}, {b, true});
     }
 
 private:
+    struct Side {
+        const SortedInput& input;
+        bool previous;
+        EncodedLine line() const { return previous ? input.previous() : input.line(); }
+        std::string_view key() const { return previous ? input.previousKey() : input.key(); }
+        bool simple() const { return previous ? input.previousSimple() : input.simple(); }
+        std::string_view CollationKey(const LineCollator& collator) const {
+            return previous ? input.PreviousCollationKey(collator) : input.CollationKey(collator);
+        }
+    };
+
+    int Compare(const Side& a, const Side& b) {
+        const EncodedLine x = a.line();
+        const EncodedLine y = b.line();
+        if (x.encoding == y.encoding && x.bytes == y.bytes) return 0;
+        int byKey = 0;
+        if (IsLongLine(x) || IsLongLine(y)) {
+            byKey = longLines_.Compare(x, y);
+        } else if (a.simple() == b.simple()) {
+            byKey = a.key().compare(b.key());
+        } else {
+            byKey = a.CollationKey(collator_).compare(b.CollationKey(collator_));
+        }
+        if (byKey != 0) return byKey;
+        return identity_.Compare(x, y);
+    }
+
+    const LineCollator& collator_;
     LongLineComparer longLines_;
     LineIdentity identity_;
 };
@@ -94,20 +126,21 @@ MergeResult MergeSortedFiles(const std::vector<std::string>& inputs, const std::
     MergeProgressMeter progress(options.progress);
     WriteMergeOutput(inputs, output, [&](AtomicFileWriter& writer) {
         const LineCollator collator(locale);
+        SimpleTextKeys simpleKeys(collator);
         MergedOrder order(collator);
         std::vector<std::unique_ptr<SortedInput>> sources;
         std::vector<std::size_t> ready;
         std::vector<TextEncoding> encodings;
         for (const std::string& path : inputs) {
             sources.push_back(std::make_unique<SortedInput>(path, kChunkBytes, longestLine));
-            if (sources.back()->Next(collator)) ready.push_back(sources.size() - 1);
+            if (sources.back()->Next(collator, simpleKeys)) ready.push_back(sources.size() - 1);
             encodings.push_back(sources.back()->encoding());
         }
         // Of the same line in several inputs, the first input's comes first.
         auto less = [&](std::size_t a, std::size_t b) {
             const SortedInput& x = *sources[a];
             const SortedInput& y = *sources[b];
-            const int byLine = order.Compare(x.line(), x.key(), y.line(), y.key());
+            const int byLine = order.Lines(x, y);
             return byLine != 0 ? byLine < 0 : a < b;
         };
         IndexHeap heap(std::move(ready), less);
@@ -119,17 +152,14 @@ MergeResult MergeSortedFiles(const std::vector<std::string>& inputs, const std::
         while (!heap.empty()) {
             const std::size_t index = heap.top();
             SortedInput& top = *sources[index];
-            const bool twin =
-                lastPopped && order.Compare(top.line(), top.key(), sources[*lastPopped]->previous(),
-                                            sources[*lastPopped]->previousKey()) == 0;
+            const bool twin = lastPopped && order.WithPrevious(top, *sources[*lastPopped]) == 0;
             if (!twin) {
                 lineWriter.Write(top.line());
                 ++result.lines;
             }
             lastPopped = index;
-            if (top.Next(collator)) {
-                const int byLine =
-                    order.Compare(top.line(), top.key(), top.previous(), top.previousKey());
+            if (top.Next(collator, simpleKeys)) {
+                const int byLine = order.WithPrevious(top, top);
                 if (byLine <= 0) throw MergeError(top.path(), OutOfOrderReason(top, byLine));
                 heap.TopChanged();
             } else {
