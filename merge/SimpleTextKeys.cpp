@@ -86,6 +86,7 @@ SimpleTextKeys::SimpleTextKeys(const LineCollator& collator) : collator_(collato
     if (U_FAILURE(status)) return;
     uset_freeze(inRules_);
     standings_.assign(std::size_t{1} << 16, kUnknown);
+    pairStandings_.assign(std::size_t{1} << 16, kUnknown);
     enabled_ = true;
 }
 
@@ -98,18 +99,70 @@ bool SimpleTextKeys::Make(std::u16string_view text, std::string& key) {
     key.clear();
     for (const char16_t unit : text) {
         const std::uint32_t weight = Standing(unit);
-        if (weight == kIgnored) continue;
         if (weight == kNotSimple) return false;
-        key.push_back(static_cast<char>(weight >> 24));
-        if ((weight & 0xFFFFFF) == 0) continue;
-        key.push_back(static_cast<char>(weight >> 16));
-        if ((weight & 0xFFFF) == 0) continue;
-        key.push_back(static_cast<char>(weight >> 8));
-        if ((weight & 0xFF) == 0) continue;
-        key.push_back(static_cast<char>(weight));
+        Append(weight, key);
     }
     key.push_back('\0');
     return true;
+}
+
+bool SimpleTextKeys::MakeFromBytes(std::string_view bytes, TextEncoding encoding,
+                                   std::string& key) {
+    if (!enabled_) return false;
+    key.clear();
+    const auto* at = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* const end = at + bytes.size();
+    const bool utf8 = encoding == TextEncoding::Utf8;
+    while (at < end) {
+        std::uint32_t weight = kNotSimple;
+        const unsigned char lead = *at;
+        if (lead < 0x80) {
+            weight = Standing(lead);
+            ++at;
+        } else if (!utf8) {
+            if (end - at < 2) return false;
+            weight = DoubleByteStanding(lead, at[1]);
+            at += 2;
+        } else if (lead >= 0xC2 && lead <= 0xDF && end - at >= 2 && (at[1] & 0xC0) == 0x80) {
+            weight = Standing(static_cast<char16_t>((lead & 0x1F) << 6 | (at[1] & 0x3F)));
+            at += 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF && end - at >= 3 && (at[1] & 0xC0) == 0x80 &&
+                   (at[2] & 0xC0) == 0x80) {
+            const auto unit =
+                static_cast<char16_t>((lead & 0x0F) << 12 | (at[1] & 0x3F) << 6 | (at[2] & 0x3F));
+            // Overlong forms decode to U+FFFD, not to the character.
+            if (unit < 0x800) return false;
+            weight = Standing(unit);  // surrogates are not simple
+            at += 3;
+        }
+        if (weight == kNotSimple) return false;
+        Append(weight, key);
+    }
+    key.push_back('\0');
+    return true;
+}
+
+void SimpleTextKeys::Append(std::uint32_t weight, std::string& key) {
+    if (weight == kIgnored) return;
+    char bytes[4] = {static_cast<char>(weight >> 24), static_cast<char>(weight >> 16),
+                     static_cast<char>(weight >> 8), static_cast<char>(weight)};
+    const std::size_t length = (weight & 0xFFFFFF) == 0 ? 1
+                               : (weight & 0xFFFF) == 0 ? 2
+                               : (weight & 0xFF) == 0   ? 3
+                                                        : 4;
+    key.append(bytes, length);
+}
+
+std::uint32_t SimpleTextKeys::DoubleByteStanding(unsigned char lead, unsigned char trail) {
+    std::uint32_t& standing = pairStandings_[std::size_t{lead} << 8 | trail];
+    if (standing == kUnknown) {
+        const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+        decoder_.DecodeAll(std::string_view(pair, 2), TextEncoding::CodePage936,
+                           LineDecoder::Form::Text, decoded_);
+        standing =
+            decoded_.size() == 1 && decoded_[0] != u'\uFFFD' ? Standing(decoded_[0]) : kNotSimple;
+    }
+    return standing;
 }
 
 std::uint32_t SimpleTextKeys::Standing(char16_t unit) {

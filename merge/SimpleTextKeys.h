@@ -27,6 +27,8 @@
 #include <vector>
 
 #include "LineCollator.h"
+#include "LineDecoder.h"
+#include "base/TextEncoding.h"
 
 struct USet;
 struct UNormalizer2;
@@ -44,15 +46,28 @@ public:
     // when a character of `text` is not simple.
     bool Make(std::u16string_view text, std::string& key);
 
+    // The same for a line's bytes as the merge decodes them (LineDecoder's
+    // text form), without decoding it first; false also when the bytes
+    // hold anything but well-formed characters, which only decoding them
+    // tells how to weigh.
+    bool MakeFromBytes(std::string_view bytes, TextEncoding encoding, std::string& key);
+
 private:
     std::uint32_t Standing(char16_t unit);
     std::uint32_t FindStanding(char16_t unit);
+    std::uint32_t DoubleByteStanding(unsigned char lead, unsigned char trail);
+    static void Append(std::uint32_t weight, std::string& key);
 
     const LineCollator& collator_;
     bool enabled_ = false;
     USet* inRules_ = nullptr;  // characters of the rules' contractions and contexts
     const UNormalizer2* nfd_ = nullptr;
     std::vector<std::uint32_t> standings_;  // per UTF-16 unit; see SimpleTextKeys.cpp
+    // Per code page 936 byte pair (lead << 8 | trail): its character's
+    // standing, or not simple when the pair is not one character.
+    std::vector<std::uint32_t> pairStandings_;
+    LineDecoder decoder_;
+    std::u16string decoded_;
     std::string scratch_;
 };
 

@@ -1,74 +1,63 @@
 #include "SortedInput.h"
 
-#include "LongLineComparer.h"
-#include "MergeError.h"
+#include <exception>
+#include <utility>
+
+#include "base/WorkControl.h"
 
 namespace lanxi {
 
-SortedInput::SortedInput(std::string path, std::size_t chunkBytes, std::size_t longestLine)
-    : path_(path), stream_({std::move(path)}, chunkBytes) {
-    stream_.SetLongestLine(
-        longestLine,
-        "无法合并：有一行长于 " + std::to_string(longestLine >> 20) + " MiB，合并可用的内存容不下");
-}
+SortedInput::SortedInput(SortedReadAhead& batches, std::size_t index, std::string path)
+    : batches_(batches), index_(index), path_(std::move(path)) {}
 
-bool SortedInput::Next(const LineCollator& collator, SimpleTextKeys& simpleKeys) {
-    if (number_ > 0) {
-        const EncodedLine current = line();
-        previous_.assign(current.bytes);
-        previousEncoding_ = current.encoding;
-        std::swap(previousKeys_, current_);
+bool SortedInput::Next() {
+    if (line_ != nullptr) {
+        previous_ = line();
+        previousKey_ = key();
+        previousPrefix_ = prefix();
+        previousSimple_ = simple();
+        std::swap(previousLazy_, currentLazy_);
         ++at_;
     }
-    while (at_ >= lines_.size()) {
-        if (!stream_.Next()) {
-            if (const auto& failure = stream_.outcome().failure) {
-                throw MergeError(failure->path, failure->reason);
-            }
-            lines_.clear();
-            at_ = 0;
-            return false;
+    currentLazy_.made = false;
+    while (at_ >= batch_.lines.size()) {
+        if (batch_.end) return false;
+        PollWork();
+        if (line_ != nullptr) {
+            // The batch the previous line lies in goes now.
+            previousBytes_.assign(previous_.bytes);
+            previous_.bytes = previousBytes_;
+            previousKeyBytes_.assign(previousKey_);
+            previousKey_ = previousKeyBytes_;
+            line_ = nullptr;
         }
-        bytesRead_ += stream_.chunk().size();
-        lines_ = CutLines(stream_.chunk(), stream_.parts());
+        batch_ = batches_.Take(index_);
+        if (batch_.failure) std::rethrow_exception(batch_.failure);
+        bytesRead_ += batch_.bytesRead;
         at_ = 0;
     }
+    line_ = &batch_.lines[at_];
     ++number_;
-    line_ = lines_[at_].Encoded(stream_.chunk());
-    const EncodedLine current = line_;
-    current_.key.clear();
-    current_.simple = false;
-    current_.hasCollationKey = false;
-    if (!IsLongLine(current)) {
-        decoder_.DecodeAll(current.bytes, current.encoding, LineDecoder::Form::Text, text_);
-        current_.simple = simpleKeys.Make(text_, current_.key);
-        if (!current_.simple) collator.SortKey(text_, current_.key);
-    }
     return true;
 }
 
 std::string_view SortedInput::CollationKey(const LineCollator& collator) const {
-    return CollationKeyOf(line(), current_, collator);
+    return CollationKeyOf(line(), key(), simple(), currentLazy_, collator);
 }
 
 std::string_view SortedInput::PreviousCollationKey(const LineCollator& collator) const {
-    return CollationKeyOf(previous(), previousKeys_, collator);
+    return CollationKeyOf(previous_, previousKey_, previousSimple_, previousLazy_, collator);
 }
 
-std::string_view SortedInput::CollationKeyOf(EncodedLine line, const Keys& keys,
-                                             const LineCollator& collator) const {
-    if (!keys.simple) return keys.key;
-    if (!keys.hasCollationKey) {
+std::string_view SortedInput::CollationKeyOf(EncodedLine line, std::string_view key, bool simple,
+                                             LazyKey& lazy, const LineCollator& collator) const {
+    if (!simple) return key;
+    if (!lazy.made) {
         decoder_.DecodeAll(line.bytes, line.encoding, LineDecoder::Form::Text, text_);
-        collator.SortKey(text_, keys.collationKey);
-        keys.hasCollationKey = true;
+        collator.SortKey(text_, lazy.key);
+        lazy.made = true;
     }
-    return keys.collationKey;
-}
-
-TextEncoding SortedInput::encoding() const {
-    const std::vector<TextEncoding>& encodings = stream_.outcome().encodings;
-    return encodings.empty() ? TextEncoding::CodePage936 : encodings.front();
+    return lazy.key;
 }
 
 }  // namespace lanxi

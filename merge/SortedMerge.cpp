@@ -10,14 +10,16 @@
 #include "LongLineComparer.h"
 #include "MergeMemory.h"
 #include "MergeOutput.h"
+#include "SortedBatchMaker.h"
 #include "SortedInput.h"
+#include "SortedReadAhead.h"
 #include "SpillingMerge.h"
 
 namespace lanxi {
 namespace {
 
 // Enough to read in large pieces, small enough for hundreds of inputs.
-constexpr std::size_t kChunkBytes = std::size_t{256} << 10;
+constexpr std::size_t kChunkBytes = std::size_t{128} << 10;
 constexpr std::uint64_t kLinesPerProgress = 1 << 16;
 
 // The order of the merge (SortByCollation's): the sort key, then the
@@ -44,6 +46,7 @@ private:
         bool previous;
         EncodedLine line() const { return previous ? input.previous() : input.line(); }
         std::string_view key() const { return previous ? input.previousKey() : input.key(); }
+        std::uint64_t prefix() const { return previous ? input.previousPrefix() : input.prefix(); }
         bool simple() const { return previous ? input.previousSimple() : input.simple(); }
         std::string_view CollationKey(const LineCollator& collator) const {
             return previous ? input.PreviousCollationKey(collator) : input.CollationKey(collator);
@@ -51,6 +54,12 @@ private:
     };
 
     int Compare(const Side& a, const Side& b) {
+        // Keys of one kind whose first bytes differ decide at once (a long
+        // line has no key).
+        if (a.simple() == b.simple() && a.prefix() != b.prefix() && !a.key().empty() &&
+            !b.key().empty()) {
+            return a.prefix() < b.prefix() ? -1 : 1;
+        }
         const EncodedLine x = a.line();
         const EncodedLine y = b.line();
         if (x.encoding == y.encoding && x.bytes == y.bytes) return 0;
@@ -126,14 +135,18 @@ MergeResult MergeSortedFiles(const std::vector<std::string>& inputs, const std::
     MergeProgressMeter progress(options.progress);
     WriteMergeOutput(inputs, output, [&](AtomicFileWriter& writer) {
         const LineCollator collator(locale);
-        SimpleTextKeys simpleKeys(collator);
         MergedOrder order(collator);
+        std::vector<std::unique_ptr<SortedBatchMaker>> makers;
+        for (const std::string& path : inputs) {
+            makers.push_back(std::make_unique<SortedBatchMaker>(path, kChunkBytes, longestLine));
+        }
+        SortedReadAhead batches(std::move(makers), collator);
         std::vector<std::unique_ptr<SortedInput>> sources;
         std::vector<std::size_t> ready;
         std::vector<TextEncoding> encodings;
-        for (const std::string& path : inputs) {
-            sources.push_back(std::make_unique<SortedInput>(path, kChunkBytes, longestLine));
-            if (sources.back()->Next(collator, simpleKeys)) ready.push_back(sources.size() - 1);
+        for (std::size_t i = 0; i < inputs.size(); ++i) {
+            sources.push_back(std::make_unique<SortedInput>(batches, i, inputs[i]));
+            if (sources.back()->Next()) ready.push_back(i);
             encodings.push_back(sources.back()->encoding());
         }
         // Of the same line in several inputs, the first input's comes first.
@@ -158,7 +171,7 @@ MergeResult MergeSortedFiles(const std::vector<std::string>& inputs, const std::
                 ++result.lines;
             }
             lastPopped = index;
-            if (top.Next(collator, simpleKeys)) {
+            if (top.Next()) {
                 const int byLine = order.WithPrevious(top, top);
                 if (byLine <= 0) throw MergeError(top.path(), OutOfOrderReason(top, byLine));
                 heap.TopChanged();

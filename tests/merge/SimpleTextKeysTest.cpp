@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "merge/LineCollator.h"
+#include "merge/LineDecoder.h"
 #include "merge/SimpleTextKeys.h"
 
 namespace lanxi {
@@ -75,6 +76,59 @@ INSTANTIATE_TEST_SUITE_P(Locales, SimpleTextKeysByLocale,
                          ::testing::Values("zh_CN", "zh@collation=stroke", "en_US", "root", "cs",
                                            "da", "hu", "es@collation=traditional", "ja", "ko", "th",
                                            "de@collation=phonebook"));
+
+// Keys made straight from a line's bytes must be the keys of the text the
+// merge decodes from them, or lines would be keyed by other characters.
+TEST(SimpleTextKeys, FromBytesEqualFromTheDecodedText) {
+    const LineCollator collator("zh_CN");
+    SimpleTextKeys simple(collator);
+    LineDecoder decoder;
+    // Whole characters and pieces of them in both encodings: GBK pairs,
+    // UTF-8 of two and three bytes, overlong forms, an encoded surrogate,
+    // four-byte forms, cut sequences, bytes that start nothing.
+    const std::vector<std::string> pieces = {"a",
+                                             "Z",
+                                             "7",
+                                             "@",
+                                             ".",
+                                             "\x01",
+                                             "\xd5\xc5",
+                                             "\xc8\xfd",
+                                             "\xa3\xc1",
+                                             "\x81\x40",
+                                             "\x80",
+                                             "\xff",
+                                             "\xd5",
+                                             "\xc3\xa9",
+                                             "\xe5\xbc\xa0",
+                                             "\xe4\xb8\x89",
+                                             "\xc0\xaf",
+                                             "\xe0\x80\xaf",
+                                             "\xed\xa0\x80",
+                                             "\xf0\x9f\x98\x80",
+                                             "\xe5\xbc",
+                                             "\xbc",
+                                             "\xef\xbf\xbd"};
+    std::mt19937 random(11);
+    std::uniform_int_distribution<std::size_t> length(0, 5);
+    std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);
+    std::size_t fromBytes = 0;
+    for (int i = 0; i < 20000; ++i) {
+        std::string bytes;
+        for (std::size_t n = length(random); n > 0; --n) bytes += pieces[pick(random)];
+        for (const TextEncoding encoding : {TextEncoding::CodePage936, TextEncoding::Utf8}) {
+            std::string direct;
+            if (!simple.MakeFromBytes(bytes, encoding, direct)) continue;
+            ++fromBytes;
+            std::u16string text;
+            decoder.DecodeAll(bytes, encoding, LineDecoder::Form::Text, text);
+            std::string decoded;
+            ASSERT_TRUE(simple.Make(text, decoded)) << testing::PrintToString(bytes);
+            ASSERT_EQ(direct, decoded) << testing::PrintToString(bytes);
+        }
+    }
+    EXPECT_GT(fromBytes, 5000u);
+}
 
 TEST(SimpleTextKeys, LeaveContractionsAccentsAndNumericOrderToTheCollation) {
     struct Case {
