@@ -11,8 +11,8 @@ namespace {
 
 // What standings_ holds for each UTF-16 unit: not yet looked at, not
 // simple, ignored by the collation, or else its primary weight (the bytes
-// big-endian, unused low bytes zero; weights never start with a byte below
-// 3, so they cannot be taken for the three marks).
+// big-endian, unused low bytes zero; weights kept here never start with a
+// byte below 3, so they cannot be taken for the three marks).
 constexpr std::uint32_t kUnknown = 0;
 constexpr std::uint32_t kNotSimple = 1;
 constexpr std::uint32_t kIgnored = 2;
@@ -193,7 +193,9 @@ std::uint32_t SimpleTextKeys::FindStanding(char16_t unit) {
     std::uint32_t weight = 0;
     for (std::size_t i = 0; i < 4; ++i) {
         const auto byte = i < separator ? static_cast<unsigned char>(key[i]) : 0u;
-        if (i < separator && byte < 3) return kNotSimple;
+        // A lead byte below 3 is a separator's or a marker's; later bytes
+        // are never 0 or 1, but 2 is an ordinary value there.
+        if (i < separator && byte < (i == 0 ? 3u : 2u)) return kNotSimple;
         weight = weight << 8 | byte;
     }
     return weight;

@@ -17,13 +17,13 @@ int Sign(int value) {
 }
 
 // Characters of every standing: ASCII with its controls (ignored) and
-// punctuation, Chinese, full-width and accented letters, letters of
-// contractions in some locales (c h, l l, l ·, a a, d z s, a rule marker
-// before a digit), Hangul, Thai with a prevowel, a combining mark, the
-// replacement character, digits.
+// punctuation, Chinese (some with a weight byte of 2), full-width and
+// accented letters, letters of contractions in some locales (c h, l l, l ·,
+// a a, d z s, a rule marker before a digit), Hangul, Thai with a prevowel,
+// a combining mark, the replacement character, digits.
 const std::u16string kPool =
     u"aAbBcChHlLdDzZsSxyY0149 .,-_@\t\x01\x7f\u00ad\u00b7\ufdd1"
-    u"张三李四王五赵钱孙阿啊長ＡＢ１é\u0301ñøåÅæ가나\u0e40\u0e01\ufffd";
+    u"张三李四王五赵钱孙阿啊亨兹刚長ＡＢ１é\u0301ñøåÅæ가나\u0e40\u0e01\ufffd";
 
 std::vector<std::u16string> RandomTexts(std::size_t count) {
     std::mt19937 random(7);
