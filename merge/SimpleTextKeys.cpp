@@ -4,6 +4,7 @@
 #include <unicode/uset.h>
 #include <unicode/utf.h>  // U_IS_UNICODE_NONCHAR
 
+#include <cstring>
 #include <stdexcept>
 
 namespace lanxi {
@@ -96,20 +97,21 @@ SimpleTextKeys::~SimpleTextKeys() {
 
 bool SimpleTextKeys::Make(std::u16string_view text, std::string& key) {
     if (!enabled_) return false;
-    key.clear();
+    key.resize(MaxKeyBytes(text.size()));
+    char* out = key.data();
     for (const char16_t unit : text) {
         const std::uint32_t weight = Standing(unit);
         if (weight == kNotSimple) return false;
-        Append(weight, key);
+        out = Append(weight, out);
     }
-    key.push_back('\0');
+    *out++ = '\0';
+    key.resize(static_cast<std::size_t>(out - key.data()));
     return true;
 }
 
-bool SimpleTextKeys::MakeFromBytes(std::string_view bytes, TextEncoding encoding,
-                                   std::string& key) {
-    if (!enabled_) return false;
-    key.clear();
+std::size_t SimpleTextKeys::KeyFromBytes(std::string_view bytes, TextEncoding encoding, char* key) {
+    if (!enabled_) return kNoKey;
+    char* out = key;
     const auto* at = reinterpret_cast<const unsigned char*>(bytes.data());
     const auto* const end = at + bytes.size();
     const bool utf8 = encoding == TextEncoding::Utf8;
@@ -120,7 +122,7 @@ bool SimpleTextKeys::MakeFromBytes(std::string_view bytes, TextEncoding encoding
             weight = Standing(lead);
             ++at;
         } else if (!utf8) {
-            if (end - at < 2) return false;
+            if (end - at < 2) return kNoKey;
             weight = DoubleByteStanding(lead, at[1]);
             at += 2;
         } else if (lead >= 0xC2 && lead <= 0xDF && end - at >= 2 && (at[1] & 0xC0) == 0x80) {
@@ -131,26 +133,24 @@ bool SimpleTextKeys::MakeFromBytes(std::string_view bytes, TextEncoding encoding
             const auto unit =
                 static_cast<char16_t>((lead & 0x0F) << 12 | (at[1] & 0x3F) << 6 | (at[2] & 0x3F));
             // Overlong forms decode to U+FFFD, not to the character.
-            if (unit < 0x800) return false;
+            if (unit < 0x800) return kNoKey;
             weight = Standing(unit);  // surrogates are not simple
             at += 3;
         }
-        if (weight == kNotSimple) return false;
-        Append(weight, key);
+        if (weight == kNotSimple) return kNoKey;
+        out = Append(weight, out);
     }
-    key.push_back('\0');
-    return true;
+    *out++ = '\0';
+    return static_cast<std::size_t>(out - key);
 }
 
-void SimpleTextKeys::Append(std::uint32_t weight, std::string& key) {
-    if (weight == kIgnored) return;
-    char bytes[4] = {static_cast<char>(weight >> 24), static_cast<char>(weight >> 16),
-                     static_cast<char>(weight >> 8), static_cast<char>(weight)};
-    const std::size_t length = (weight & 0xFFFFFF) == 0 ? 1
-                               : (weight & 0xFFFF) == 0 ? 2
-                               : (weight & 0xFF) == 0   ? 3
-                                                        : 4;
-    key.append(bytes, length);
+char* SimpleTextKeys::Append(std::uint32_t weight, char* out) {
+    if (weight == kIgnored) return out;
+    // All four bytes go, and `out` moves past the weight's own: the spare
+    // room MaxKeyBytes leaves allows it.
+    const std::uint32_t bigEndian = __builtin_bswap32(weight);
+    std::memcpy(out, &bigEndian, 4);
+    return out + 4 - (__builtin_ctz(weight) >> 3);
 }
 
 std::uint32_t SimpleTextKeys::DoubleByteStanding(unsigned char lead, unsigned char trail) {

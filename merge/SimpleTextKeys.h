@@ -47,16 +47,21 @@ public:
     bool Make(std::u16string_view text, std::string& key);
 
     // The same for a line's bytes as the merge decodes them (LineDecoder's
-    // text form), without decoding it first; false also when the bytes
-    // hold anything but well-formed characters, which only decoding them
-    // tells how to weigh.
-    bool MakeFromBytes(std::string_view bytes, TextEncoding encoding, std::string& key);
+    // text form), without decoding them first, written at `key`, which has
+    // room for MaxKeyBytes(bytes.size()); returns the key's length, or
+    // kNoKey also when the bytes hold anything but well-formed characters,
+    // which only decoding them tells how to weigh.
+    std::size_t KeyFromBytes(std::string_view bytes, TextEncoding encoding, char* key);
+    static constexpr std::size_t kNoKey = static_cast<std::size_t>(-1);
+    // Room for the key of `units` characters or bytes, and for the whole
+    // last weight written before its unused bytes are dropped.
+    static constexpr std::size_t MaxKeyBytes(std::size_t units) { return 4 * units + 4; }
 
 private:
     std::uint32_t Standing(char16_t unit);
     std::uint32_t FindStanding(char16_t unit);
     std::uint32_t DoubleByteStanding(unsigned char lead, unsigned char trail);
-    static void Append(std::uint32_t weight, std::string& key);
+    static char* Append(std::uint32_t weight, char* out);
 
     const LineCollator& collator_;
     bool enabled_ = false;

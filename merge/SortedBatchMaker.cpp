@@ -2,6 +2,7 @@
 
 #include "LongLineComparer.h"
 #include "MergeError.h"
+#include "base/TextLines.h"
 
 namespace lanxi {
 namespace {
@@ -24,8 +25,13 @@ SortedBatchMaker::SortedBatchMaker(std::string path, std::size_t chunkBytes,
         "无法合并：有一行长于 " + std::to_string(longestLine >> 20) + " MiB，合并可用的内存容不下");
 }
 
-SortedBatch SortedBatchMaker::Make(const LineCollator& collator, SimpleTextKeys& simpleKeys) {
-    SortedBatch batch;
+void SortedBatchMaker::Make(SortedBatch& batch, const LineCollator& collator,
+                            SimpleTextKeys& simpleKeys) {
+    batch.lines.clear();
+    batch.keys.clear();
+    batch.bytesRead = 0;
+    batch.end = false;
+    batch.failure = nullptr;
     try {
         if (!stream_.Next()) {
             batch.end = true;
@@ -35,39 +41,49 @@ SortedBatch SortedBatchMaker::Make(const LineCollator& collator, SimpleTextKeys&
         }
         const std::vector<TextEncoding>& encodings = stream_.outcome().encodings;
         if (!encodings.empty()) batch.encoding = encodings.front();
-        if (batch.end) return batch;
+        if (batch.end) return;
         batch.bytes.assign(stream_.chunk());
         batch.bytesRead = batch.bytes.size();
-        const std::string_view chunk = batch.bytes;
-        const std::vector<LineEntry> entries = CutLines(chunk, stream_.parts());
-        batch.lines.reserve(entries.size());
-        for (const LineEntry& entry : entries) {
-            SortedBatch::Line line;
-            const EncodedLine encoded = entry.Encoded(chunk);
-            line.start = entry.Start();
-            line.length = encoded.bytes.size();
-            line.encoding = encoded.encoding;
-            line.keyStart = batch.keys.size();
-            if (!IsLongLine(encoded)) {
-                line.simple = simpleKeys.MakeFromBytes(encoded.bytes, encoded.encoding, key_);
-                if (!line.simple) {
-                    decoder_.DecodeAll(encoded.bytes, encoded.encoding, LineDecoder::Form::Text,
-                                       text_);
-                    line.simple = simpleKeys.Make(text_, key_);
-                    if (!line.simple) collator.SortKey(text_, key_);
-                }
-                batch.keys += key_;
-                line.keyLength = key_.size();
-                line.prefix = PrefixOf(key_);
+        const std::string_view text = TextBeforeZero(batch.bytes);
+        // A line is read in the encoding of the last input part begun at or
+        // before it (CutLines' rule; this stream has one input).
+        const std::vector<EncodedPart>& parts = stream_.parts();
+        std::size_t nextPart = 0;
+        TextEncoding encoding = TextEncoding::CodePage936;
+        ForEachLine(text, [&](std::size_t start, std::size_t length) {
+            while (nextPart < parts.size() && parts[nextPart].start <= start) {
+                encoding = parts[nextPart++].encoding;
             }
-            batch.lines.push_back(line);
-        }
+            AddLine(batch, {text.substr(start, length), encoding}, start, collator, simpleKeys);
+        });
     } catch (...) {
         batch.end = true;
         batch.lines.clear();
         batch.failure = std::current_exception();
     }
-    return batch;
+}
+
+void SortedBatchMaker::AddLine(SortedBatch& batch, EncodedLine encoded, std::size_t start,
+                               const LineCollator& collator, SimpleTextKeys& simpleKeys) {
+    SortedBatch::Line& line = batch.lines.emplace_back();
+    line.start = start;
+    line.length = encoded.bytes.size();
+    line.encoding = encoded.encoding;
+    line.keyStart = batch.keys.size();
+    if (IsLongLine(encoded)) return;
+    const std::size_t room = SimpleTextKeys::MaxKeyBytes(encoded.bytes.size());
+    if (key_.size() < room) key_.resize(room);
+    std::size_t length = simpleKeys.KeyFromBytes(encoded.bytes, encoded.encoding, key_.data());
+    line.simple = length != SimpleTextKeys::kNoKey;
+    if (!line.simple) {
+        decoder_.DecodeAll(encoded.bytes, encoded.encoding, LineDecoder::Form::Text, text_);
+        line.simple = simpleKeys.Make(text_, key_);
+        if (!line.simple) collator.SortKey(text_, key_);
+        length = key_.size();
+    }
+    batch.keys.append(key_.data(), length);
+    line.keyLength = length;
+    line.prefix = PrefixOf({key_.data(), length});
 }
 
 }  // namespace lanxi

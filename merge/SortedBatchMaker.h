@@ -10,6 +10,7 @@
 #include "JoinedStream.h"
 #include "LineCollator.h"
 #include "LineDecoder.h"
+#include "LineIdentity.h"
 #include "SimpleTextKeys.h"
 #include "SortedBatch.h"
 
@@ -20,12 +21,16 @@ public:
     // Nothing is read before the first Make().
     SortedBatchMaker(std::string path, std::size_t chunkBytes, std::size_t longestLine);
 
-    // The next chunk's batch; after the last, one with `end` set. A read
-    // failure is a batch with `end` and `failure` (a MergeError naming the
-    // input). Not to be called again after `end`.
-    SortedBatch Make(const LineCollator& collator, SimpleTextKeys& simpleKeys);
+    // Makes `batch` (a used one, whose buffers are reused) the next chunk's
+    // batch; after the last, one with `end` set. A read failure is a batch
+    // with `end` and `failure` (a MergeError naming the input). Not to be
+    // called again after `end`.
+    void Make(SortedBatch& batch, const LineCollator& collator, SimpleTextKeys& simpleKeys);
 
 private:
+    void AddLine(SortedBatch& batch, EncodedLine line, std::size_t start,
+                 const LineCollator& collator, SimpleTextKeys& simpleKeys);
+
     std::string path_;
     JoinedStream stream_;
     LineDecoder decoder_;

@@ -31,6 +31,7 @@ bool SortedInput::Next() {
             previousKey_ = previousKeyBytes_;
             line_ = nullptr;
         }
+        batches_.Recycle(std::move(batch_));
         batch_ = batches_.Take(index_);
         if (batch_.failure) std::rethrow_exception(batch_.failure);
         bytesRead_ += batch_.bytesRead;

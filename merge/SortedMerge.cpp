@@ -80,17 +80,32 @@ private:
     LineIdentity identity_;
 };
 
-// A binary heap of input indexes, the least on top, whose top is advanced in
-// place: one sift down per line instead of a pop and a push.
-template <class Less>
-class IndexHeap {
+// A binary heap of inputs, the least on top, whose top is advanced in place:
+// one sift down per line instead of a pop and a push. Each item carries its
+// line's key prefix and kind, so that most comparisons read nothing else.
+template <class Order>
+class InputHeap {
 public:
-    IndexHeap(std::vector<std::size_t> items, Less less) : items_(std::move(items)), less_(less) {
+    struct Item {
+        std::uint64_t prefix;
+        std::uint32_t input;
+        std::uint32_t kind;  // 0: no key (a long line), 1: simple, 2: collation
+    };
+    static Item ItemOf(const SortedInput& source, std::size_t input) {
+        const std::uint32_t kind = source.key().empty() ? 0 : source.simple() ? 1 : 2;
+        return {source.prefix(), static_cast<std::uint32_t>(input), kind};
+    }
+
+    // `order(a, b)`: whether input a's line goes before input b's.
+    InputHeap(std::vector<Item> items, Order order) : items_(std::move(items)), order_(order) {
         for (std::size_t i = items_.size() / 2; i-- > 0;) SiftDown(i);
     }
     bool empty() const { return items_.empty(); }
-    std::size_t top() const { return items_.front(); }
-    void TopChanged() { SiftDown(0); }
+    std::size_t top() const { return items_.front().input; }
+    void TopChanged(Item item) {
+        items_.front() = item;
+        SiftDown(0);
+    }
     void PopTop() {
         items_.front() = items_.back();
         items_.pop_back();
@@ -98,21 +113,26 @@ public:
     }
 
 private:
+    bool Less(const Item& a, const Item& b) {
+        if (a.kind == b.kind && a.kind != 0 && a.prefix != b.prefix) return a.prefix < b.prefix;
+        return order_(a.input, b.input);
+    }
     void SiftDown(std::size_t at) {
+        const Item moving = items_[at];
+        const std::size_t size = items_.size();
         for (;;) {
-            std::size_t least = at;
-            const std::size_t left = 2 * at + 1;
-            if (left < items_.size() && less_(items_[left], items_[least])) least = left;
-            if (left + 1 < items_.size() && less_(items_[left + 1], items_[least]))
-                least = left + 1;
-            if (least == at) return;
-            std::swap(items_[at], items_[least]);
-            at = least;
+            std::size_t child = 2 * at + 1;
+            if (child >= size) break;
+            if (child + 1 < size && Less(items_[child + 1], items_[child])) ++child;
+            if (!Less(items_[child], moving)) break;
+            items_[at] = items_[child];
+            at = child;
         }
+        items_[at] = moving;
     }
 
-    std::vector<std::size_t> items_;
-    Less less_;
+    std::vector<Item> items_;
+    Order order_;
 };
 
 std::string OutOfOrderReason(const SortedInput& input, int order) {
@@ -142,21 +162,20 @@ MergeResult MergeSortedFiles(const std::vector<std::string>& inputs, const std::
         }
         SortedReadAhead batches(std::move(makers), collator);
         std::vector<std::unique_ptr<SortedInput>> sources;
-        std::vector<std::size_t> ready;
         std::vector<TextEncoding> encodings;
-        for (std::size_t i = 0; i < inputs.size(); ++i) {
-            sources.push_back(std::make_unique<SortedInput>(batches, i, inputs[i]));
-            if (sources.back()->Next()) ready.push_back(i);
-            encodings.push_back(sources.back()->encoding());
-        }
         // Of the same line in several inputs, the first input's comes first.
         auto less = [&](std::size_t a, std::size_t b) {
-            const SortedInput& x = *sources[a];
-            const SortedInput& y = *sources[b];
-            const int byLine = order.Lines(x, y);
+            const int byLine = order.Lines(*sources[a], *sources[b]);
             return byLine != 0 ? byLine < 0 : a < b;
         };
-        IndexHeap heap(std::move(ready), less);
+        using Heap = InputHeap<decltype(less)>;
+        std::vector<Heap::Item> ready;
+        for (std::size_t i = 0; i < inputs.size(); ++i) {
+            sources.push_back(std::make_unique<SortedInput>(batches, i, inputs[i]));
+            if (sources.back()->Next()) ready.push_back(Heap::ItemOf(*sources.back(), i));
+            encodings.push_back(sources.back()->encoding());
+        }
+        Heap heap(std::move(ready), less);
         const std::optional<TextEncoding> encoding = OutputEncoding(options, encodings);
         LineWriter lineWriter(encoding, writer);
         progress.Stage(100, TotalInputSize(inputs));
@@ -174,7 +193,7 @@ MergeResult MergeSortedFiles(const std::vector<std::string>& inputs, const std::
             if (top.Next()) {
                 const int byLine = order.WithPrevious(top, top);
                 if (byLine <= 0) throw MergeError(top.path(), OutOfOrderReason(top, byLine));
-                heap.TopChanged();
+                heap.TopChanged(Heap::ItemOf(top, index));
             } else {
                 heap.PopTop();
             }

@@ -31,13 +31,34 @@ SortedReadAhead::~SortedReadAhead() {
 }
 
 SortedBatch SortedReadAhead::Take(std::size_t input) {
-    if (!thread_.joinable()) return makers_[input]->Make(collator_, simpleKeys_);
+    if (!thread_.joinable()) {
+        SortedBatch batch;
+        {
+            const std::lock_guard lock(mutex_);
+            batch = SpareBatch();
+        }
+        makers_[input]->Make(batch, collator_, simpleKeys_);
+        return batch;
+    }
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return !ready_[input].empty(); });
     SortedBatch batch = std::move(ready_[input].front());
     ready_[input].pop_front();
     lock.unlock();
     changed_.notify_all();
+    return batch;
+}
+
+void SortedReadAhead::Recycle(SortedBatch batch) {
+    const std::lock_guard lock(mutex_);
+    // One spare an input is as many as are ever in use at once.
+    if (spares_.size() <= makers_.size()) spares_.push_back(std::move(batch));
+}
+
+SortedBatch SortedReadAhead::SpareBatch() {
+    if (spares_.empty()) return {};
+    SortedBatch batch = std::move(spares_.back());
+    spares_.pop_back();
     return batch;
 }
 
@@ -56,8 +77,9 @@ void SortedReadAhead::Work() {
             changed_.wait(lock);
             continue;
         }
+        SortedBatch batch = SpareBatch();
         lock.unlock();
-        SortedBatch batch = makers_[chosen]->Make(collator_, simpleKeys_);
+        makers_[chosen]->Make(batch, collator_, simpleKeys_);
         lock.lock();
         ended_[chosen] = batch.end;
         ready_[chosen].push_back(std::move(batch));

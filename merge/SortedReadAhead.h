@@ -32,9 +32,14 @@ public:
     // Input `input`'s next batch, waiting for it when needed. Not to be
     // called again for an input after its batch with `end`.
     SortedBatch Take(std::size_t input);
+    // A batch taken and done with: its buffers serve a later batch, which
+    // spares the allocations (and the page faults of fresh memory).
+    void Recycle(SortedBatch batch);
 
 private:
     void Work();
+    // A used batch to fill, or a new one; the lock must be held.
+    SortedBatch SpareBatch();
 
     std::vector<std::unique_ptr<SortedBatchMaker>> makers_;
     LineCollator collator_;  // the thread's own
@@ -43,6 +48,7 @@ private:
     std::condition_variable changed_;
     std::vector<std::deque<SortedBatch>> ready_;
     std::vector<bool> ended_;  // its batch with `end` is made
+    std::vector<SortedBatch> spares_;
     bool quit_ = false;
     std::thread thread_;
 };

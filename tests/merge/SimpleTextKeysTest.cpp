@@ -117,8 +117,10 @@ TEST(SimpleTextKeys, FromBytesEqualFromTheDecodedText) {
         std::string bytes;
         for (std::size_t n = length(random); n > 0; --n) bytes += pieces[pick(random)];
         for (const TextEncoding encoding : {TextEncoding::CodePage936, TextEncoding::Utf8}) {
-            std::string direct;
-            if (!simple.MakeFromBytes(bytes, encoding, direct)) continue;
+            std::string direct(SimpleTextKeys::MaxKeyBytes(bytes.size()), '\xee');
+            const std::size_t made = simple.KeyFromBytes(bytes, encoding, direct.data());
+            if (made == SimpleTextKeys::kNoKey) continue;
+            direct.resize(made);
             ++fromBytes;
             std::u16string text;
             decoder.DecodeAll(bytes, encoding, LineDecoder::Form::Text, text);
