@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "KeyedLineOrder.h"
 #include "base/TextEncoding.h"
 
 namespace lanxi {
@@ -35,6 +36,12 @@ struct SortedBatch {
     TextEncoding encoding = TextEncoding::CodePage936;
     // True for the batch after the input's last: it has no lines.
     bool end = false;
+    // The line found not after the one before it (its index; npos for
+    // none), the last of the batch, and how it compared (<0 before it, 0
+    // the same): the input is not a merge's result, found by the merge when
+    // it reaches that line.
+    std::size_t outOfOrderAt = static_cast<std::size_t>(-1);
+    int outOfOrderBy = 0;
     // Why the input could not be read; rethrown where the batch is taken.
     std::exception_ptr failure;
 
@@ -43,6 +50,9 @@ struct SortedBatch {
     }
     std::string_view Key(const Line& line) const {
         return {keys.data() + line.keyStart, line.keyLength};
+    }
+    KeyedLine Keyed(const Line& line) const {
+        return {{LineBytes(line), line.encoding}, Key(line), line.prefix, line.simple};
     }
 };
 

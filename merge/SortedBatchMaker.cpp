@@ -32,6 +32,7 @@ void SortedBatchMaker::Make(SortedBatch& batch, const LineCollator& collator,
     batch.bytesRead = 0;
     batch.end = false;
     batch.failure = nullptr;
+    batch.outOfOrderAt = static_cast<std::size_t>(-1);
     try {
         if (!stream_.Next()) {
             batch.end = true;
@@ -51,11 +52,20 @@ void SortedBatchMaker::Make(SortedBatch& batch, const LineCollator& collator,
         std::size_t nextPart = 0;
         TextEncoding encoding = TextEncoding::CodePage936;
         ForEachLine(text, [&](std::size_t start, std::size_t length) {
+            if (batch.outOfOrderAt != static_cast<std::size_t>(-1)) return;
             while (nextPart < parts.size() && parts[nextPart].start <= start) {
                 encoding = parts[nextPart++].encoding;
             }
             AddLine(batch, {text.substr(start, length), encoding}, start, collator, simpleKeys);
+            CheckOrder(batch, collator);
         });
+        if (!batch.lines.empty()) {
+            const KeyedLine last = batch.Keyed(batch.lines.back());
+            lastBytes_.assign(last.line.bytes);
+            lastKey_.assign(last.key);
+            last_ = {{lastBytes_, last.line.encoding}, lastKey_, last.prefix, last.simple};
+            hasLast_ = true;
+        }
     } catch (...) {
         batch.end = true;
         batch.lines.clear();
@@ -84,6 +94,31 @@ void SortedBatchMaker::AddLine(SortedBatch& batch, EncodedLine encoded, std::siz
     batch.keys.append(key_.data(), length);
     line.keyLength = length;
     line.prefix = PrefixOf({key_.data(), length});
+}
+
+void SortedBatchMaker::CheckOrder(SortedBatch& batch, const LineCollator& collator) {
+    const std::size_t count = batch.lines.size();
+    if (count == 1 && !hasLast_) return;
+    const KeyedLine current = batch.Keyed(batch.lines.back());
+    const KeyedLine before = count > 1 ? batch.Keyed(batch.lines[count - 2]) : last_;
+    // Made with the first collator given: the same one on every call.
+    if (!order_) order_.emplace(collator);
+    const int order = order_->Compare(current, before, [&] {
+        return std::pair(CollationKeyOf(current, collator, collationKeyA_),
+                         CollationKeyOf(before, collator, collationKeyB_));
+    });
+    if (order <= 0) {
+        batch.outOfOrderAt = count - 1;
+        batch.outOfOrderBy = order;
+    }
+}
+
+std::string_view SortedBatchMaker::CollationKeyOf(const KeyedLine& line,
+                                                  const LineCollator& collator, std::string& key) {
+    if (!line.simple) return line.key;
+    decoder_.DecodeAll(line.line.bytes, line.line.encoding, LineDecoder::Form::Text, text_);
+    collator.SortKey(text_, key);
+    return key;
 }
 
 }  // namespace lanxi

@@ -3,9 +3,22 @@
 #include <exception>
 #include <utility>
 
+#include "LineWriter.h"
+#include "MergeError.h"
 #include "base/WorkControl.h"
 
 namespace lanxi {
+namespace {
+
+std::string OutOfOrderReason(std::uint64_t number, int order) {
+    const std::string line = std::to_string(number);
+    const std::string before = std::to_string(number - 1);
+    return "无法合并：第 " + line + " 行顺序不对（" +
+           (order == 0 ? "与第 " + before + " 行重复" : "应排在第 " + before + " 行之前") +
+           "；--sorted 的每个输入都须是同一区域设置下合并的结果）";
+}
+
+}  // namespace
 
 SortedInput::SortedInput(SortedReadAhead& batches, std::size_t index, std::string path)
     : batches_(batches), index_(index), path_(std::move(path)) {}
@@ -39,7 +52,17 @@ bool SortedInput::Next() {
     }
     line_ = &batch_.lines[at_];
     ++number_;
+    if (at_ == batch_.outOfOrderAt) {
+        throw MergeError(path_, OutOfOrderReason(number_, batch_.outOfOrderBy));
+    }
     return true;
+}
+
+bool SortedInput::EndFollows() const {
+    static_assert(kMergedLineEnd == "\r\n");
+    const std::size_t end = line_->start + line_->length;
+    return batch_.bytes.size() - end >= 2 && batch_.bytes[end] == '\r' &&
+           batch_.bytes[end + 1] == '\n';
 }
 
 std::string_view SortedInput::CollationKey(const LineCollator& collator) const {

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "KeyedLineOrder.h"
 #include "LineCollator.h"
 #include "LineDecoder.h"
 #include "LineIdentity.h"
@@ -28,6 +29,8 @@ public:
     // The line loaded (valid until the next Next()) and its 1-based number.
     EncodedLine line() const { return {batch_.LineBytes(*line_), line_->encoding}; }
     std::uint64_t number() const { return number_; }
+    // Whether kMergedLineEnd follows the line in memory.
+    bool EndFollows() const;
     // Its whole key: a SimpleTextKeys key when simple(), else the
     // collation's sort key; empty for a long line (IsLongLine), which is
     // compared without one. prefix() is the key's first 8 bytes as a
@@ -37,6 +40,7 @@ public:
     std::uint64_t prefix() const { return line_->prefix; }
     bool simple() const { return line_->simple; }
     std::string_view CollationKey(const LineCollator& collator) const;
+    KeyedLine Current() const { return {line(), key(), prefix(), simple()}; }
 
     // The line before the current one and its keys: the order within the
     // input is checked against them.
@@ -45,6 +49,9 @@ public:
     std::uint64_t previousPrefix() const { return previousPrefix_; }
     bool previousSimple() const { return previousSimple_; }
     std::string_view PreviousCollationKey(const LineCollator& collator) const;
+    KeyedLine Previous() const {
+        return {previous_, previousKey_, previousPrefix_, previousSimple_};
+    }
 
     // The encoding the input is read in, known after the first Next().
     TextEncoding encoding() const { return batch_.encoding; }

@@ -6,6 +6,7 @@
 
 #include "CollationLocale.h"
 #include "JoinedInputs.h"
+#include "KeyedLineOrder.h"
 #include "LineWriter.h"
 #include "LongLineComparer.h"
 #include "MergeMemory.h"
@@ -22,62 +23,26 @@ namespace {
 constexpr std::size_t kChunkBytes = std::size_t{128} << 10;
 constexpr std::uint64_t kLinesPerProgress = 1 << 16;
 
-// The order of the merge (SortByCollation's): the sort key, then the
-// identity form; 0 for the same line. Two simple keys, or two collation
-// keys, compare as they are; a simple line met with another kind is
-// compared by its collation key.
+// The order of lines of the inputs (KeyedLineOrder's): of two current lines,
+// or of a current line and the one before another input's current line.
 class MergedOrder {
 public:
-    explicit MergedOrder(const LineCollator& collator)
-        : collator_(collator), longLines_(collator) {}
+    explicit MergedOrder(const LineCollator& collator) : collator_(collator), order_(collator) {}
 
-    // The current lines of two inputs.
     int Lines(const SortedInput& a, const SortedInput& b) {
-        return Compare({a, false}, {b, false});
+        return order_.Compare(a.Current(), b.Current(), [&] {
+            return std::pair(a.CollationKey(collator_), b.CollationKey(collator_));
+        });
     }
-    // The current line of `a` and the line before the current one of `b`.
     int WithPrevious(const SortedInput& a, const SortedInput& b) {
-        return Compare({a, false}, {b, true});
+        return order_.Compare(a.Current(), b.Previous(), [&] {
+            return std::pair(a.CollationKey(collator_), b.PreviousCollationKey(collator_));
+        });
     }
 
 private:
-    struct Side {
-        const SortedInput& input;
-        bool previous;
-        EncodedLine line() const { return previous ? input.previous() : input.line(); }
-        std::string_view key() const { return previous ? input.previousKey() : input.key(); }
-        std::uint64_t prefix() const { return previous ? input.previousPrefix() : input.prefix(); }
-        bool simple() const { return previous ? input.previousSimple() : input.simple(); }
-        std::string_view CollationKey(const LineCollator& collator) const {
-            return previous ? input.PreviousCollationKey(collator) : input.CollationKey(collator);
-        }
-    };
-
-    int Compare(const Side& a, const Side& b) {
-        // Keys of one kind whose first bytes differ decide at once (a long
-        // line has no key).
-        if (a.simple() == b.simple() && a.prefix() != b.prefix() && !a.key().empty() &&
-            !b.key().empty()) {
-            return a.prefix() < b.prefix() ? -1 : 1;
-        }
-        const EncodedLine x = a.line();
-        const EncodedLine y = b.line();
-        if (x.encoding == y.encoding && x.bytes == y.bytes) return 0;
-        int byKey = 0;
-        if (IsLongLine(x) || IsLongLine(y)) {
-            byKey = longLines_.Compare(x, y);
-        } else if (a.simple() == b.simple()) {
-            byKey = a.key().compare(b.key());
-        } else {
-            byKey = a.CollationKey(collator_).compare(b.CollationKey(collator_));
-        }
-        if (byKey != 0) return byKey;
-        return identity_.Compare(x, y);
-    }
-
     const LineCollator& collator_;
-    LongLineComparer longLines_;
-    LineIdentity identity_;
+    KeyedLineOrder order_;
 };
 
 // A binary heap of inputs, the least on top, whose top is advanced in place:
@@ -135,14 +100,6 @@ private:
     Order order_;
 };
 
-std::string OutOfOrderReason(const SortedInput& input, int order) {
-    const std::string line = std::to_string(input.number());
-    const std::string before = std::to_string(input.number() - 1);
-    return "无法合并：第 " + line + " 行顺序不对（" +
-           (order == 0 ? "与第 " + before + " 行重复" : "应排在第 " + before + " 行之前") +
-           "；--sorted 的每个输入都须是同一区域设置下合并的结果）";
-}
-
 }  // namespace
 
 MergeResult MergeSortedFiles(const std::vector<std::string>& inputs, const std::string& output,
@@ -186,13 +143,11 @@ MergeResult MergeSortedFiles(const std::vector<std::string>& inputs, const std::
             SortedInput& top = *sources[index];
             const bool twin = lastPopped && order.WithPrevious(top, *sources[*lastPopped]) == 0;
             if (!twin) {
-                lineWriter.Write(top.line());
+                lineWriter.Write(top.line(), top.EndFollows());
                 ++result.lines;
             }
             lastPopped = index;
             if (top.Next()) {
-                const int byLine = order.WithPrevious(top, top);
-                if (byLine <= 0) throw MergeError(top.path(), OutOfOrderReason(top, byLine));
                 heap.TopChanged(Heap::ItemOf(top, index));
             } else {
                 heap.PopTop();

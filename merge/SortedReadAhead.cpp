@@ -81,7 +81,8 @@ void SortedReadAhead::Work() {
         lock.unlock();
         makers_[chosen]->Make(batch, collator_, simpleKeys_);
         lock.lock();
-        ended_[chosen] = batch.end;
+        // An input found out of order goes no further.
+        ended_[chosen] = batch.end || batch.outOfOrderAt != static_cast<std::size_t>(-1);
         ready_[chosen].push_back(std::move(batch));
         changed_.notify_all();
     }
