@@ -45,58 +45,70 @@ private:
     KeyedLineOrder order_;
 };
 
-// A binary heap of inputs, the least on top, whose top is advanced in place:
-// one sift down per line instead of a pop and a push. Each item carries its
-// line's key prefix and kind, so that most comparisons read nothing else.
+// A tree of losers over the inputs: the least line's input on top, and
+// after it moves on, one match per level to find the next (a heap needs two).
+// Each leaf carries its line's key prefix and kind, so that most matches
+// read nothing else.
 template <class Order>
-class InputHeap {
+class InputTree {
 public:
     struct Item {
         std::uint64_t prefix;
-        std::uint32_t input;
         std::uint32_t kind;  // 0: no key (a long line), 1: simple, 2: collation
+        bool done;           // the input is over: loses every match
     };
-    static Item ItemOf(const SortedInput& source, std::size_t input) {
+    static Item ItemOf(const SortedInput& source) {
         const std::uint32_t kind = source.key().empty() ? 0 : source.simple() ? 1 : 2;
-        return {source.prefix(), static_cast<std::uint32_t>(input), kind};
+        return {source.prefix(), kind, false};
     }
 
     // `order(a, b)`: whether input a's line goes before input b's.
-    InputHeap(std::vector<Item> items, Order order) : items_(std::move(items)), order_(order) {
-        for (std::size_t i = items_.size() / 2; i-- > 0;) SiftDown(i);
+    InputTree(std::vector<Item> leaves, Order order)
+        : leaves_(std::move(leaves)),
+          nodes_(std::max<std::size_t>(1, leaves_.size()), kNone),
+          order_(order) {
+        // Each leaf climbs until it finds a free node and stays there as the
+        // first of that node's two contenders; the other plays it.
+        for (std::size_t i = 0; i < leaves_.size(); ++i) {
+            std::size_t climbing = i;
+            std::size_t node = (leaves_.size() + i) / 2;
+            for (; node >= 1; node /= 2) {
+                if (nodes_[node] == kNone) {
+                    nodes_[node] = climbing;
+                    climbing = kNone;
+                    break;
+                }
+                if (Less(nodes_[node], climbing)) std::swap(nodes_[node], climbing);
+            }
+            if (climbing != kNone) nodes_[0] = climbing;
+        }
     }
-    bool empty() const { return items_.empty(); }
-    std::size_t top() const { return items_.front().input; }
-    void TopChanged(Item item) {
-        items_.front() = item;
-        SiftDown(0);
-    }
-    void PopTop() {
-        items_.front() = items_.back();
-        items_.pop_back();
-        if (!items_.empty()) SiftDown(0);
-    }
+    bool empty() const { return leaves_.empty() || leaves_[nodes_[0]].done; }
+    std::size_t top() const { return nodes_[0]; }
+    void TopChanged(Item item) { Replay(item); }
+    void PopTop() { Replay({0, 0, true}); }
 
 private:
-    bool Less(const Item& a, const Item& b) {
-        if (a.kind == b.kind && a.kind != 0 && a.prefix != b.prefix) return a.prefix < b.prefix;
-        return order_(a.input, b.input);
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+    bool Less(std::size_t a, std::size_t b) {
+        const Item& x = leaves_[a];
+        const Item& y = leaves_[b];
+        if (x.done || y.done) return !x.done;
+        if (x.kind == y.kind && x.kind != 0 && x.prefix != y.prefix) return x.prefix < y.prefix;
+        return order_(a, b);
     }
-    void SiftDown(std::size_t at) {
-        const Item moving = items_[at];
-        const std::size_t size = items_.size();
-        for (;;) {
-            std::size_t child = 2 * at + 1;
-            if (child >= size) break;
-            if (child + 1 < size && Less(items_[child + 1], items_[child])) ++child;
-            if (!Less(items_[child], moving)) break;
-            items_[at] = items_[child];
-            at = child;
+    void Replay(Item item) {
+        std::size_t climbing = nodes_[0];
+        leaves_[climbing] = item;
+        for (std::size_t node = (leaves_.size() + climbing) / 2; node >= 1; node /= 2) {
+            if (Less(nodes_[node], climbing)) std::swap(nodes_[node], climbing);
         }
-        items_[at] = moving;
+        nodes_[0] = climbing;
     }
 
-    std::vector<Item> items_;
+    std::vector<Item> leaves_;        // by input
+    std::vector<std::size_t> nodes_;  // 0: the winner; 1..: each match's loser
     Order order_;
 };
 
@@ -125,21 +137,22 @@ MergeResult MergeSortedFiles(const std::vector<std::string>& inputs, const std::
             const int byLine = order.Lines(*sources[a], *sources[b]);
             return byLine != 0 ? byLine < 0 : a < b;
         };
-        using Heap = InputHeap<decltype(less)>;
-        std::vector<Heap::Item> ready;
+        using Tree = InputTree<decltype(less)>;
+        std::vector<Tree::Item> leaves;
         for (std::size_t i = 0; i < inputs.size(); ++i) {
             sources.push_back(std::make_unique<SortedInput>(batches, i, inputs[i]));
-            if (sources.back()->Next()) ready.push_back(Heap::ItemOf(*sources.back(), i));
+            leaves.push_back(sources.back()->Next() ? Tree::ItemOf(*sources.back())
+                                                    : Tree::Item{0, 0, true});
             encodings.push_back(sources.back()->encoding());
         }
-        Heap heap(std::move(ready), less);
+        Tree tree(std::move(leaves), less);
         const std::optional<TextEncoding> encoding = OutputEncoding(options, encodings);
         LineWriter lineWriter(encoding, writer);
         progress.Stage(100, TotalInputSize(inputs));
         std::uint64_t popped = 0;
         std::optional<std::size_t> lastPopped;  // its line is now that input's previous()
-        while (!heap.empty()) {
-            const std::size_t index = heap.top();
+        while (!tree.empty()) {
+            const std::size_t index = tree.top();
             SortedInput& top = *sources[index];
             const bool twin = lastPopped && order.WithPrevious(top, *sources[*lastPopped]) == 0;
             if (!twin) {
@@ -148,9 +161,9 @@ MergeResult MergeSortedFiles(const std::vector<std::string>& inputs, const std::
             }
             lastPopped = index;
             if (top.Next()) {
-                heap.TopChanged(Heap::ItemOf(top, index));
+                tree.TopChanged(Tree::ItemOf(top));
             } else {
-                heap.PopTop();
+                tree.PopTop();
             }
             if (++popped % kLinesPerProgress == 0) {
                 std::uint64_t read = 0;

@@ -112,6 +112,66 @@ TEST(SortedMerge, RandomListsInShardsEqualOneMerge) {
     EXPECT_EQ(outcome.sorted, outcome.whole);
 }
 
+// Inputs of many read-ahead batches each: lines are carried, keyed and
+// checked across the batches' edges as within them.
+std::vector<std::string> ManyLines(std::size_t count, unsigned seed) {
+    std::mt19937 random(seed);
+    const std::vector<std::string> pieces = {"a", "B", "张", "三", "李", "0", "5", ".", "é", "亨"};
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::string line;
+        for (auto n = 3 + random() % 12; n > 0; --n) line += pieces[random() % pieces.size()];
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+}
+
+TEST(SortedMerge, InputsOfManyBatchesEqualOneMerge) {
+    const Outcome outcome = MergeInShards({{Joined(ManyLines(30000, 1))},
+                                           {Gbk(Joined(ManyLines(30000, 2)))},
+                                           {Joined(ManyLines(20000, 3))}});
+    EXPECT_EQ(outcome.sorted, outcome.whole);
+}
+
+TEST(SortedMerge, FindsALineTwiceWhereverItLies) {
+    const TempDir dir;
+    WriteFile(dir / "list", Joined(ManyLines(40000, 4)));
+    MergeFiles({dir / "list"}, dir / "merged", kChinese);
+    std::vector<std::string> merged;
+    {
+        const std::string text = ReadFile(dir / "merged");
+        for (std::size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos;
+             at = end + 2) {
+            merged.push_back(text.substr(at, end - at));
+        }
+    }
+    // Lines around the end of the first batch of reading, and far from it.
+    std::size_t bytes = 0;
+    std::size_t edge = 0;
+    while (bytes < (std::size_t{128} << 10)) bytes += merged[edge++].size() + 2;
+    for (const std::size_t twice : {edge - 2, edge - 1, edge, edge + 1, std::size_t{5}}) {
+        std::vector<std::string> lines = merged;
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(twice) + 1, lines[twice]);
+        WriteFile(dir / "bad", Joined(lines));
+        try {
+            MergeSortedFiles({dir / "merged", dir / "bad"}, dir / "out", kChinese);
+            FAIL() << "merged with line " << twice + 1 << " twice";
+        } catch (const MergeError& error) {
+            EXPECT_NE(std::string(error.what())
+                          .find("第 " + std::to_string(twice + 2) + " 行顺序不对（与第 " +
+                                std::to_string(twice + 1) + " 行重复"),
+                      std::string::npos)
+                << error.what();
+        }
+    }
+}
+
 struct DisorderCase {
     const char* name;
     std::string input;  // the second of two inputs
