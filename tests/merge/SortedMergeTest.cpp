@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <ostream>
 #include <random>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "base/TextEncoder.h"
+#include "merge/JoinedStream.h"
 #include "merge/MergeFiles.h"
 #include "merge/SortedMerge.h"
 #include "tests/support/TestFiles.h"
@@ -151,17 +153,25 @@ TEST(SortedMerge, FindsALineTwiceWhereverItLies) {
             merged.push_back(text.substr(at, end - at));
         }
     }
-    // Lines around the end of the first batch of reading, and far from it.
-    std::size_t bytes = 0;
-    std::size_t edge = 0;
-    while (bytes < (std::size_t{128} << 10)) bytes += merged[edge++].size() + 2;
-    for (const std::size_t twice : {edge - 2, edge - 1, edge, edge + 1, std::size_t{5}}) {
-        std::vector<std::string> lines = merged;
-        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(twice) + 1, lines[twice]);
-        WriteFile(dir / "bad", Joined(lines));
+    // The merge reads in pieces of 128 KiB or more; the line twice far from
+    // a piece's end, then at the end of the first piece with its copy
+    // beginning the second (found by reading so, dropping lines from the
+    // start until the copy falls there).
+    auto firstPieceLines = [&](const std::string& path) {
+        JoinedStream stream({path}, std::size_t{128} << 10);
+        EXPECT_TRUE(stream.Next());
+        return static_cast<std::size_t>(
+            std::count(stream.chunk().begin(), stream.chunk().end(), '\n'));
+    };
+    auto expectFound = [&](const std::vector<std::string>& lines, std::size_t twice) {
+        std::vector<std::string> bad = lines;
+        bad.insert(bad.begin() + static_cast<std::ptrdiff_t>(twice) + 1, bad[twice]);
+        WriteFile(dir / "bad", Joined(bad));
+        WriteFile(dir / "good", Joined(lines));
+        const bool straddles = firstPieceLines(dir / "bad") == twice + 1;
         try {
-            MergeSortedFiles({dir / "merged", dir / "bad"}, dir / "out", kChinese);
-            FAIL() << "merged with line " << twice + 1 << " twice";
+            MergeSortedFiles({dir / "good", dir / "bad"}, dir / "out", kChinese);
+            ADD_FAILURE() << "merged with line " << twice + 1 << " twice";
         } catch (const MergeError& error) {
             EXPECT_NE(std::string(error.what())
                           .find("第 " + std::to_string(twice + 2) + " 行顺序不对（与第 " +
@@ -169,7 +179,21 @@ TEST(SortedMerge, FindsALineTwiceWhereverItLies) {
                       std::string::npos)
                 << error.what();
         }
+        return straddles;
+    };
+    expectFound(merged, 5);
+    bool straddled = false;
+    for (std::size_t dropped = 0; dropped < 200 && !straddled; ++dropped) {
+        const std::vector<std::string> lines(merged.begin() + static_cast<std::ptrdiff_t>(dropped),
+                                             merged.end());
+        WriteFile(dir / "good", Joined(lines));
+        const std::size_t edge = firstPieceLines(dir / "good");
+        std::vector<std::string> bad = lines;
+        bad.insert(bad.begin() + static_cast<std::ptrdiff_t>(edge), bad[edge - 1]);
+        WriteFile(dir / "bad", Joined(bad));
+        if (firstPieceLines(dir / "bad") == edge) straddled = expectFound(lines, edge - 1);
     }
+    EXPECT_TRUE(straddled) << "no copy began the second piece";
 }
 
 struct DisorderCase {
