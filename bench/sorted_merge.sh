@@ -119,10 +119,12 @@ spread_part() {
   find lists -name '*.dat' -print0 >names
   # The other way to send files: a batch per host in one tar over one ssh
   # call, the batch's results back in another. The script is a program, reachable as
-  # lanxi is; the data goes over ssh.
+  # lanxi is; the data goes over ssh. The batch is kept in memory (/dev/shm),
+  # as README says: removing it from a disk mounted with discard costs more
+  # than the work.
   cat >batch.sh <<BATCH
 #!/bin/sh
-dir=\$(mktemp -d) && cd "\$dir" && tar xf - && "$LANXI" email -j 1 -q --out lists "\$@"
+dir=\$(mktemp -d -p /dev/shm) && cd "\$dir" && tar xf - && "$LANXI" email -j 1 -q --out lists "\$@"
 tar cf - lists/*.txt
 cd / && rm -rf "\$dir"
 BATCH

@@ -36,6 +36,9 @@ public:
     // The same for texts in well-formed UTF-8.
     int CompareUtf8(std::string_view a, std::string_view b) const;
 
+    // For readers of the collation's settings and rules.
+    const UCollator* handle() const { return collator_; }
+
 private:
     UCollator* collator_ = nullptr;
 };

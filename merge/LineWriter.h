@@ -46,6 +46,16 @@ public:
         }
         sink_.Write(kMergedLineEnd);
     }
+    // The same, for a line that `endFollows` in memory (kMergedLineEnd
+    // right after its bytes, as in a merge's own output): then the line
+    // and its end go in one piece when nothing needs converting.
+    void Write(EncodedLine line, bool endFollows) {
+        if (endFollows && !converter_) {
+            sink_.Write({line.bytes.data(), line.bytes.size() + kMergedLineEnd.size()});
+        } else {
+            Write(line);
+        }
+    }
     bool converted() const { return converted_; }
 
 private:

@@ -6,81 +6,111 @@
 
 #include "CollationLocale.h"
 #include "JoinedInputs.h"
+#include "KeyedLineOrder.h"
 #include "LineWriter.h"
 #include "LongLineComparer.h"
 #include "MergeMemory.h"
 #include "MergeOutput.h"
+#include "SortedBatchMaker.h"
 #include "SortedInput.h"
+#include "SortedReadAhead.h"
 #include "SpillingMerge.h"
 
 namespace lanxi {
 namespace {
 
 // Enough to read in large pieces, small enough for hundreds of inputs.
-constexpr std::size_t kChunkBytes = std::size_t{256} << 10;
+constexpr std::size_t kChunkBytes = std::size_t{128} << 10;
 constexpr std::uint64_t kLinesPerProgress = 1 << 16;
 
-// The order of the merge (SortByCollation's): the sort key, then the
-// identity form; 0 for the same line.
+// The order of lines of the inputs (KeyedLineOrder's): of two current lines,
+// or of a current line and the one before another input's current line.
 class MergedOrder {
 public:
-    explicit MergedOrder(const LineCollator& collator) : longLines_(collator) {}
+    explicit MergedOrder(const LineCollator& collator) : collator_(collator), order_(collator) {}
 
-    int Compare(EncodedLine a, std::string_view keyA, EncodedLine b, std::string_view keyB) {
-        if (a.encoding == b.encoding && a.bytes == b.bytes) return 0;
-        const int byKey =
-            IsLongLine(a) || IsLongLine(b) ? longLines_.Compare(a, b) : keyA.compare(keyB);
-        if (byKey != 0) return byKey;
-        return identity_.Compare(a, b);
+    int Lines(const SortedInput& a, const SortedInput& b) {
+        return order_.Compare(a.Current(), b.Current(), [&] {
+            return std::pair(a.CollationKey(collator_), b.CollationKey(collator_));
+        });
+    }
+    int WithPrevious(const SortedInput& a, const SortedInput& b) {
+        return order_.Compare(a.Current(), b.Previous(), [&] {
+            return std::pair(a.CollationKey(collator_), b.PreviousCollationKey(collator_));
+        });
     }
 
 private:
-    LongLineComparer longLines_;
-    LineIdentity identity_;
+    const LineCollator& collator_;
+    KeyedLineOrder order_;
 };
 
-// A binary heap of input indexes, the least on top, whose top is advanced in
-// place: one sift down per line instead of a pop and a push.
-template <class Less>
-class IndexHeap {
+// A tree of losers over the inputs: the least line's input on top, and
+// after it moves on, one match per level to find the next (a heap needs two).
+// Each leaf carries its line's key prefix and kind, so that most matches
+// read nothing else.
+template <class Order>
+class InputTree {
 public:
-    IndexHeap(std::vector<std::size_t> items, Less less) : items_(std::move(items)), less_(less) {
-        for (std::size_t i = items_.size() / 2; i-- > 0;) SiftDown(i);
-    }
-    bool empty() const { return items_.empty(); }
-    std::size_t top() const { return items_.front(); }
-    void TopChanged() { SiftDown(0); }
-    void PopTop() {
-        items_.front() = items_.back();
-        items_.pop_back();
-        if (!items_.empty()) SiftDown(0);
+    struct Item {
+        std::uint64_t prefix;
+        std::uint32_t kind;  // 0: no key (a long line), 1: simple, 2: collation
+        bool done;           // the input is over: loses every match
+    };
+    static Item ItemOf(const SortedInput& source) {
+        const std::uint32_t kind = source.key().empty() ? 0 : source.simple() ? 1 : 2;
+        return {source.prefix(), kind, false};
     }
 
-private:
-    void SiftDown(std::size_t at) {
-        for (;;) {
-            std::size_t least = at;
-            const std::size_t left = 2 * at + 1;
-            if (left < items_.size() && less_(items_[left], items_[least])) least = left;
-            if (left + 1 < items_.size() && less_(items_[left + 1], items_[least]))
-                least = left + 1;
-            if (least == at) return;
-            std::swap(items_[at], items_[least]);
-            at = least;
+    // `order(a, b)`: whether input a's line goes before input b's.
+    InputTree(std::vector<Item> leaves, Order order)
+        : leaves_(std::move(leaves)),
+          nodes_(std::max<std::size_t>(1, leaves_.size()), kNone),
+          order_(order) {
+        // Each leaf climbs until it finds a free node and stays there as the
+        // first of that node's two contenders; the other plays it.
+        for (std::size_t i = 0; i < leaves_.size(); ++i) {
+            std::size_t climbing = i;
+            std::size_t node = (leaves_.size() + i) / 2;
+            for (; node >= 1; node /= 2) {
+                if (nodes_[node] == kNone) {
+                    nodes_[node] = climbing;
+                    climbing = kNone;
+                    break;
+                }
+                if (Less(nodes_[node], climbing)) std::swap(nodes_[node], climbing);
+            }
+            if (climbing != kNone) nodes_[0] = climbing;
         }
     }
+    bool empty() const { return leaves_.empty() || leaves_[nodes_[0]].done; }
+    std::size_t top() const { return nodes_[0]; }
+    void TopChanged(Item item) { Replay(item); }
+    void PopTop() { Replay({0, 0, true}); }
 
-    std::vector<std::size_t> items_;
-    Less less_;
+private:
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+    bool Less(std::size_t a, std::size_t b) {
+        const Item& x = leaves_[a];
+        const Item& y = leaves_[b];
+        if (x.done || y.done) return !x.done;
+        if (x.kind == y.kind && x.kind != 0 && x.prefix != y.prefix) return x.prefix < y.prefix;
+        return order_(a, b);
+    }
+    void Replay(Item item) {
+        std::size_t climbing = nodes_[0];
+        leaves_[climbing] = item;
+        for (std::size_t node = (leaves_.size() + climbing) / 2; node >= 1; node /= 2) {
+            if (Less(nodes_[node], climbing)) std::swap(nodes_[node], climbing);
+        }
+        nodes_[0] = climbing;
+    }
+
+    std::vector<Item> leaves_;        // by input
+    std::vector<std::size_t> nodes_;  // 0: the winner; 1..: each match's loser
+    Order order_;
 };
-
-std::string OutOfOrderReason(const SortedInput& input, int order) {
-    const std::string line = std::to_string(input.number());
-    const std::string before = std::to_string(input.number() - 1);
-    return "无法合并：第 " + line + " 行顺序不对（" +
-           (order == 0 ? "与第 " + before + " 行重复" : "应排在第 " + before + " 行之前") +
-           "；--sorted 的每个输入都须是同一区域设置下合并的结果）";
-}
 
 }  // namespace
 
@@ -95,45 +125,45 @@ MergeResult MergeSortedFiles(const std::vector<std::string>& inputs, const std::
     WriteMergeOutput(inputs, output, [&](AtomicFileWriter& writer) {
         const LineCollator collator(locale);
         MergedOrder order(collator);
-        std::vector<std::unique_ptr<SortedInput>> sources;
-        std::vector<std::size_t> ready;
-        std::vector<TextEncoding> encodings;
+        std::vector<std::unique_ptr<SortedBatchMaker>> makers;
         for (const std::string& path : inputs) {
-            sources.push_back(std::make_unique<SortedInput>(path, kChunkBytes, longestLine));
-            if (sources.back()->Next(collator)) ready.push_back(sources.size() - 1);
-            encodings.push_back(sources.back()->encoding());
+            makers.push_back(std::make_unique<SortedBatchMaker>(path, kChunkBytes, longestLine));
         }
+        SortedReadAhead batches(std::move(makers), collator);
+        std::vector<std::unique_ptr<SortedInput>> sources;
+        std::vector<TextEncoding> encodings;
         // Of the same line in several inputs, the first input's comes first.
         auto less = [&](std::size_t a, std::size_t b) {
-            const SortedInput& x = *sources[a];
-            const SortedInput& y = *sources[b];
-            const int byLine = order.Compare(x.line(), x.key(), y.line(), y.key());
+            const int byLine = order.Lines(*sources[a], *sources[b]);
             return byLine != 0 ? byLine < 0 : a < b;
         };
-        IndexHeap heap(std::move(ready), less);
+        using Tree = InputTree<decltype(less)>;
+        std::vector<Tree::Item> leaves;
+        for (std::size_t i = 0; i < inputs.size(); ++i) {
+            sources.push_back(std::make_unique<SortedInput>(batches, i, inputs[i]));
+            leaves.push_back(sources.back()->Next() ? Tree::ItemOf(*sources.back())
+                                                    : Tree::Item{0, 0, true});
+            encodings.push_back(sources.back()->encoding());
+        }
+        Tree tree(std::move(leaves), less);
         const std::optional<TextEncoding> encoding = OutputEncoding(options, encodings);
         LineWriter lineWriter(encoding, writer);
         progress.Stage(100, TotalInputSize(inputs));
         std::uint64_t popped = 0;
         std::optional<std::size_t> lastPopped;  // its line is now that input's previous()
-        while (!heap.empty()) {
-            const std::size_t index = heap.top();
+        while (!tree.empty()) {
+            const std::size_t index = tree.top();
             SortedInput& top = *sources[index];
-            const bool twin =
-                lastPopped && order.Compare(top.line(), top.key(), sources[*lastPopped]->previous(),
-                                            sources[*lastPopped]->previousKey()) == 0;
+            const bool twin = lastPopped && order.WithPrevious(top, *sources[*lastPopped]) == 0;
             if (!twin) {
-                lineWriter.Write(top.line());
+                lineWriter.Write(top.line(), top.EndFollows());
                 ++result.lines;
             }
             lastPopped = index;
-            if (top.Next(collator)) {
-                const int byLine =
-                    order.Compare(top.line(), top.key(), top.previous(), top.previousKey());
-                if (byLine <= 0) throw MergeError(top.path(), OutOfOrderReason(top, byLine));
-                heap.TopChanged();
+            if (top.Next()) {
+                tree.TopChanged(Tree::ItemOf(top));
             } else {
-                heap.PopTop();
+                tree.PopTop();
             }
             if (++popped % kLinesPerProgress == 0) {
                 std::uint64_t read = 0;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <ostream>
 #include <random>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "base/TextEncoder.h"
+#include "merge/JoinedStream.h"
 #include "merge/MergeFiles.h"
 #include "merge/SortedMerge.h"
 #include "tests/support/TestFiles.h"
@@ -110,6 +112,88 @@ TEST(SortedMerge, RandomListsInShardsEqualOneMerge) {
     }
     const Outcome outcome = MergeInShards(shards);
     EXPECT_EQ(outcome.sorted, outcome.whole);
+}
+
+// Inputs of many read-ahead batches each: lines are carried, keyed and
+// checked across the batches' edges as within them.
+std::vector<std::string> ManyLines(std::size_t count, unsigned seed) {
+    std::mt19937 random(seed);
+    const std::vector<std::string> pieces = {"a", "B", "张", "三", "李", "0", "5", ".", "é", "亨"};
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::string line;
+        for (auto n = 3 + random() % 12; n > 0; --n) line += pieces[random() % pieces.size()];
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+}
+
+TEST(SortedMerge, InputsOfManyBatchesEqualOneMerge) {
+    const Outcome outcome = MergeInShards({{Joined(ManyLines(30000, 1))},
+                                           {Gbk(Joined(ManyLines(30000, 2)))},
+                                           {Joined(ManyLines(20000, 3))}});
+    EXPECT_EQ(outcome.sorted, outcome.whole);
+}
+
+TEST(SortedMerge, FindsALineTwiceWhereverItLies) {
+    const TempDir dir;
+    WriteFile(dir / "list", Joined(ManyLines(40000, 4)));
+    MergeFiles({dir / "list"}, dir / "merged", kChinese);
+    std::vector<std::string> merged;
+    {
+        const std::string text = ReadFile(dir / "merged");
+        for (std::size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos;
+             at = end + 2) {
+            merged.push_back(text.substr(at, end - at));
+        }
+    }
+    // The merge reads in pieces of 128 KiB or more; the line twice far from
+    // a piece's end, then at the end of the first piece with its copy
+    // beginning the second (found by reading so, dropping lines from the
+    // start until the copy falls there).
+    auto firstPieceLines = [&](const std::string& path) {
+        JoinedStream stream({path}, std::size_t{128} << 10);
+        EXPECT_TRUE(stream.Next());
+        return static_cast<std::size_t>(
+            std::count(stream.chunk().begin(), stream.chunk().end(), '\n'));
+    };
+    auto expectFound = [&](const std::vector<std::string>& lines, std::size_t twice) {
+        std::vector<std::string> bad = lines;
+        bad.insert(bad.begin() + static_cast<std::ptrdiff_t>(twice) + 1, bad[twice]);
+        WriteFile(dir / "bad", Joined(bad));
+        WriteFile(dir / "good", Joined(lines));
+        const bool straddles = firstPieceLines(dir / "bad") == twice + 1;
+        try {
+            MergeSortedFiles({dir / "good", dir / "bad"}, dir / "out", kChinese);
+            ADD_FAILURE() << "merged with line " << twice + 1 << " twice";
+        } catch (const MergeError& error) {
+            EXPECT_NE(std::string(error.what())
+                          .find("第 " + std::to_string(twice + 2) + " 行顺序不对（与第 " +
+                                std::to_string(twice + 1) + " 行重复"),
+                      std::string::npos)
+                << error.what();
+        }
+        return straddles;
+    };
+    expectFound(merged, 5);
+    bool straddled = false;
+    for (std::size_t dropped = 0; dropped < 200 && !straddled; ++dropped) {
+        const std::vector<std::string> lines(merged.begin() + static_cast<std::ptrdiff_t>(dropped),
+                                             merged.end());
+        WriteFile(dir / "good", Joined(lines));
+        const std::size_t edge = firstPieceLines(dir / "good");
+        std::vector<std::string> bad = lines;
+        bad.insert(bad.begin() + static_cast<std::ptrdiff_t>(edge), bad[edge - 1]);
+        WriteFile(dir / "bad", Joined(bad));
+        if (firstPieceLines(dir / "bad") == edge) straddled = expectFound(lines, edge - 1);
+    }
+    EXPECT_TRUE(straddled) << "no copy began the second piece";
 }
 
 struct DisorderCase {

@@ -1,0 +1,204 @@
+#include "SimpleTextKeys.h"
+
+#include <unicode/unorm2.h>
+#include <unicode/uset.h>
+#include <unicode/utf.h>  // U_IS_UNICODE_NONCHAR
+
+#include <cstring>
+#include <stdexcept>
+
+namespace lanxi {
+namespace {
+
+// What standings_ holds for each UTF-16 unit: not yet looked at, not
+// simple, ignored by the collation, or else its primary weight (the bytes
+// big-endian, unused low bytes zero; weights kept here never start with a
+// byte below 3, so they cannot be taken for the three marks).
+constexpr std::uint32_t kUnknown = 0;
+constexpr std::uint32_t kNotSimple = 1;
+constexpr std::uint32_t kIgnored = 2;
+
+constexpr char kLevelSeparator = '\x01';
+constexpr char kCommonSecondary = '\x05';
+
+bool KeysAllowed(const UCollator* collator) {
+    UErrorCode status = U_ZERO_ERROR;
+    const bool plain =
+        ucol_getAttribute(collator, UCOL_NUMERIC_COLLATION, &status) == UCOL_OFF &&
+        ucol_getAttribute(collator, UCOL_CASE_LEVEL, &status) == UCOL_OFF &&
+        ucol_getAttribute(collator, UCOL_FRENCH_COLLATION, &status) == UCOL_OFF &&
+        ucol_getAttribute(collator, UCOL_ALTERNATE_HANDLING, &status) == UCOL_NON_IGNORABLE &&
+        ucol_getAttribute(collator, UCOL_STRENGTH, &status) == UCOL_SECONDARY;
+    return U_SUCCESS(status) && plain;
+}
+
+}  // namespace
+
+SimpleTextKeys::SimpleTextKeys(const LineCollator& collator) : collator_(collator) {
+    UErrorCode status = U_ZERO_ERROR;
+    if (!KeysAllowed(collator.handle())) return;
+    nfd_ = unorm2_getNFDInstance(&status);
+    USet* contractions = uset_openEmpty();
+    inRules_ = uset_openEmpty();
+    ucol_getContractionsAndExpansions(collator.handle(), contractions, nullptr, true, &status);
+    if (U_FAILURE(status)) {
+        uset_close(contractions);
+        return;
+    }
+    // A simple character's weight must not depend on what stands next to
+    // it, so no simple text may hold a whole contraction or context of the
+    // rules: one character of each is made not simple, unless one already
+    // is not (a combining mark, a character outside the table). The one
+    // chosen is a noncharacter if there is one (the rules use them as
+    // markers), else the last: the first is often a common letter.
+    const int32_t items = uset_getItemCount(contractions);
+    std::u16string item;
+    for (int32_t i = 0; i < items && U_SUCCESS(status); ++i) {
+        UChar32 start = 0;
+        UChar32 end = 0;
+        item.resize(64);
+        int32_t length =
+            uset_getItem(contractions, i, &start, &end, reinterpret_cast<UChar*>(item.data()),
+                         static_cast<int32_t>(item.size()), &status);
+        if (status == U_BUFFER_OVERFLOW_ERROR) {
+            status = U_ZERO_ERROR;
+            item.resize(static_cast<std::size_t>(length));
+            length = uset_getItem(contractions, i, &start, &end,
+                                  reinterpret_cast<UChar*>(item.data()), length, &status);
+        }
+        if (U_FAILURE(status)) break;
+        if (length == 0) {
+            uset_addRange(inRules_, start, end);
+            continue;
+        }
+        item.resize(static_cast<std::size_t>(length));
+        const char16_t* chosen = &item.back();
+        bool alreadyOut = false;
+        for (const char16_t& unit : item) {
+            if ((unit >= 0xD800 && unit <= 0xDFFF) || !unorm2_isInert(nfd_, unit)) {
+                alreadyOut = true;
+                break;
+            }
+            if (U_IS_UNICODE_NONCHAR(unit)) chosen = &unit;
+        }
+        if (!alreadyOut) uset_add(inRules_, *chosen);
+    }
+    uset_close(contractions);
+    if (U_FAILURE(status)) return;
+    uset_freeze(inRules_);
+    standings_.assign(std::size_t{1} << 16, kUnknown);
+    pairStandings_.assign(std::size_t{1} << 16, kUnknown);
+    enabled_ = true;
+}
+
+SimpleTextKeys::~SimpleTextKeys() {
+    if (inRules_ != nullptr) uset_close(inRules_);
+}
+
+bool SimpleTextKeys::Make(std::u16string_view text, std::string& key) {
+    if (!enabled_) return false;
+    key.resize(MaxKeyBytes(text.size()));
+    char* out = key.data();
+    for (const char16_t unit : text) {
+        const std::uint32_t weight = Standing(unit);
+        if (weight == kNotSimple) return false;
+        out = Append(weight, out);
+    }
+    *out++ = '\0';
+    key.resize(static_cast<std::size_t>(out - key.data()));
+    return true;
+}
+
+std::size_t SimpleTextKeys::KeyFromBytes(std::string_view bytes, TextEncoding encoding, char* key) {
+    if (!enabled_) return kNoKey;
+    char* out = key;
+    const auto* at = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* const end = at + bytes.size();
+    const bool utf8 = encoding == TextEncoding::Utf8;
+    while (at < end) {
+        std::uint32_t weight = kNotSimple;
+        const unsigned char lead = *at;
+        if (lead < 0x80) {
+            weight = Standing(lead);
+            ++at;
+        } else if (!utf8) {
+            if (end - at < 2) return kNoKey;
+            weight = DoubleByteStanding(lead, at[1]);
+            at += 2;
+        } else if (lead >= 0xC2 && lead <= 0xDF && end - at >= 2 && (at[1] & 0xC0) == 0x80) {
+            weight = Standing(static_cast<char16_t>((lead & 0x1F) << 6 | (at[1] & 0x3F)));
+            at += 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF && end - at >= 3 && (at[1] & 0xC0) == 0x80 &&
+                   (at[2] & 0xC0) == 0x80) {
+            const auto unit =
+                static_cast<char16_t>((lead & 0x0F) << 12 | (at[1] & 0x3F) << 6 | (at[2] & 0x3F));
+            // Overlong forms decode to U+FFFD, not to the character.
+            if (unit < 0x800) return kNoKey;
+            weight = Standing(unit);  // surrogates are not simple
+            at += 3;
+        }
+        if (weight == kNotSimple) return kNoKey;
+        out = Append(weight, out);
+    }
+    *out++ = '\0';
+    return static_cast<std::size_t>(out - key);
+}
+
+char* SimpleTextKeys::Append(std::uint32_t weight, char* out) {
+    if (weight == kIgnored) return out;
+    // All four bytes go, and `out` moves past the weight's own: the spare
+    // room MaxKeyBytes leaves allows it.
+    const std::uint32_t bigEndian = __builtin_bswap32(weight);
+    std::memcpy(out, &bigEndian, 4);
+    return out + 4 - (__builtin_ctz(weight) >> 3);
+}
+
+std::uint32_t SimpleTextKeys::DoubleByteStanding(unsigned char lead, unsigned char trail) {
+    std::uint32_t& standing = pairStandings_[std::size_t{lead} << 8 | trail];
+    if (standing == kUnknown) {
+        const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+        decoder_.DecodeAll(std::string_view(pair, 2), TextEncoding::CodePage936,
+                           LineDecoder::Form::Text, decoded_);
+        standing =
+            decoded_.size() == 1 && decoded_[0] != u'\uFFFD' ? Standing(decoded_[0]) : kNotSimple;
+    }
+    return standing;
+}
+
+std::uint32_t SimpleTextKeys::Standing(char16_t unit) {
+    std::uint32_t& standing = standings_[unit];
+    if (standing == kUnknown) standing = FindStanding(unit);
+    return standing;
+}
+
+std::uint32_t SimpleTextKeys::FindStanding(char16_t unit) {
+    // Surrogates make characters only in pairs, outside this table.
+    if (unit >= 0xD800 && unit <= 0xDFFF) return kNotSimple;
+    if (uset_contains(inRules_, unit)) return kNotSimple;
+    UErrorCode status = U_ZERO_ERROR;
+    if (!unorm2_isInert(nfd_, unit)) return kNotSimple;
+    (void)status;
+    collator_.SortKey(std::u16string_view(&unit, 1), scratch_);
+    // The collation's own key of the one character: its primary weight, the
+    // level separator, the common secondary weight written once (exactly
+    // one element), the final zero; or just the separator and the zero when
+    // the character is ignored.
+    const std::string_view key = scratch_;
+    if (key == std::string_view("\x01\x00", 2)) return kIgnored;
+    const std::size_t separator = key.find(kLevelSeparator);
+    if (separator == 0 || separator > 4 || key.size() != separator + 3 ||
+        key[separator + 1] != kCommonSecondary || key[separator + 2] != '\0') {
+        return kNotSimple;
+    }
+    std::uint32_t weight = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const auto byte = i < separator ? static_cast<unsigned char>(key[i]) : 0u;
+        // A lead byte below 3 is a separator's or a marker's; later bytes
+        // are never 0 or 1, but 2 is an ordinary value there.
+        if (i < separator && byte < (i == 0 ? 3u : 2u)) return kNotSimple;
+        weight = weight << 8 | byte;
+    }
+    return weight;
+}
+
+}  // namespace lanxi
