@@ -157,6 +157,16 @@ INSTANTIATE_TEST_SUITE_P(
                   "<x:c><x:v>007</x:v></x:c><x:c><x:v> +42 </x:v></x:c><x:c><x:v>0</x:v></x:c>"
                   "<x:c><x:v>1e3</x:v></x:c></x:row>",
                   "", "12345678901\t-12345678901\t1.23457E+11\t0\t7\t42\t0\t1000\r\n"},
+        // Decimals that General shows as written skip the formatter; under
+        // any other format (percent, date) they must go through it.
+        SheetCase{"DecimalsUnderGeneralAndOtherFormats",
+                  "<x:row><x:c><x:v>0.5</x:v></x:c><x:c s=\"1\"><x:v>0.5</x:v></x:c>"
+                  "<x:c s=\"2\"><x:v>44197.5</x:v></x:c><x:c><x:v>-0.25</x:v></x:c>"
+                  "<x:c><x:v>1.50</x:v></x:c><x:c><x:v>0.1234567891</x:v></x:c>"
+                  "<x:c><x:v>2142.8571428571427</x:v></x:c></x:row>",
+                  "", "0.5\t50%\t2021/1/1\t-0.25\t1.5\t0.123456789\t2142.857143\r\n",
+                  "<cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"9\"/><xf numFmtId=\"14\"/>"
+                  "</cellXfs>"},
         // A shared string's field is made once and reused: the quoted and
         // the Chinese ones must come out the same every time.
         SheetCase{"RecurringSharedStrings",
