@@ -9,6 +9,7 @@
 #include "workbook/numfmt/CellValue.h"
 #include "workbook/numfmt/GeneralFormat.h"
 #include "workbook/numfmt/NumberFormat.h"
+#include "workbook/sheet/CopiedField.h"
 #include "workbook/sheet/SharedStrings.h"
 #include "workbook/sheet/StyleFormats.h"
 #include "workbook/sheet/UsedRangeText.h"
@@ -93,11 +94,14 @@ void XlsxCellDisplay::Show(const XlsxRawCell& cell, std::string_view value) {
             if (!text.empty() && text.front() == '+') text.remove_prefix(1);
             if (text.empty()) return ShowWithoutValue(cell);  // <v/>
             // Under General most numbers are shown from their text alone;
-            // the others need their double, read once.
+            // under another format a value shown lately is found again. The
+            // others need their double, read once.
             const bool general = format.IsGeneral();
             if (general) {
                 if (GeneralShowsAsWritten(text)) return out_.AddField(cell.row, cell.column, text);
                 if (AppendGeneralOfText(text, display_)) break;
+            } else if (std::string_view field; numberFields_.Find(cell.style, text, field)) {
+                return out_.AddField(cell.row, cell.column, field);
             }
             double number = 0;
             const auto [end, error] =
@@ -105,9 +109,15 @@ void XlsxCellDisplay::Show(const XlsxRawCell& cell, std::string_view value) {
             if (error != std::errc() || end != text.data() + text.size()) {
                 throw WorkbookError("单元格的数值无效：" + std::string(value.substr(0, 20)));
             }
-            // Under General the text has not told its digits: the double's then.
-            format.AppendNumber(number, general ? std::string_view() : text, date1904_, display_);
-            break;
+            if (general) {
+                // The text has not told its digits: the double's then.
+                format.AppendNumber(number, {}, date1904_, display_);
+                break;
+            }
+            format.AppendNumber(number, text, date1904_, display_);
+            const std::string_view field = CopiedField(display_, out_.encoder(), field_);
+            numberFields_.Keep(cell.style, text, field);
+            return out_.AddField(cell.row, cell.column, field);
         }
     }
     out_.Add(cell.row, cell.column, display_);
