@@ -17,7 +17,7 @@ WORK="$OUT/excel_pair"
 ROWS="${EXCEL_ROWS:-50000}"
 PAIRS="${BENCH_PAIRS:-10}"
 require_counts "$ROWS" "$PAIRS"
-install_packages unzip libxlsxwriter-dev g++ pkg-config
+install_packages unzip libxlsxwriter-dev g++ pkg-config time
 
 mkdir -p "$WORK/shared" "$WORK/inline"
 build_lanxi
@@ -37,6 +37,17 @@ done
 cmp -s "$WORK/shared/saved/book.txt" "$WORK/inline/saved/book.txt" ||
   die "the sheet with inline strings gives another text than with shared strings"
 
+# cpu_of RUNS COMMAND: the median user+sys seconds of COMMAND over RUNS
+# runs, which a loaded machine disturbs less than the time it takes.
+cpu_of() {
+  local runs=$1 i
+  shift
+  for ((i = 0; i < runs; i++)); do
+    /usr/bin/time -f '%U %S' -o "$WORK/cpu" sh -c "$* >/dev/null"
+    awk '{ printf "%.3f\n", $1 + $2 }' "$WORK/cpu"
+  done | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
+}
+
 excel() { echo "rm -rf '$WORK/$1/saved' && mkdir '$WORK/$1/saved' && '$LANXI' excel --out '$WORK/$1/saved' '$WORK/$1/book.xlsx'"; }
 report="$OUT/excel_pair.txt"
 {
@@ -46,5 +57,7 @@ report="$OUT/excel_pair.txt"
   paired_ratio "$PAIRS" "lanxi excel / unzip -p of the sheet" "$(excel shared)" \
     "unzip -p '$WORK/shared/book.xlsx' xl/worksheets/sheet1.xml > /dev/null"
   paired_ratio "$PAIRS" "lanxi excel, inline strings / shared strings" "$(excel inline)" "$(excel shared)"
+  echo "cpu:      lanxi excel $(cpu_of "$PAIRS" "$(excel shared)") s user+sys (median of $PAIRS)," \
+    "unzip -p $(cpu_of "$PAIRS" "unzip -p '$WORK/shared/book.xlsx' xl/worksheets/sheet1.xml") s"
   echo "repeat:   bench/excel_pair.sh (targets <= 0.6x and <= 1.2x)"
 } | tee "$report"

@@ -3,8 +3,8 @@
 // as their text too). Every code must parse or fall back to General, and
 // every display must stay within a bound set by the code's length. A code
 // that is a number's text must give the digits its double gives
-// (DecimalDigits::FromText), and a section of placeholders alone must show
-// what walking its tokens shows.
+// (DecimalDigits::FromText) and, under General, the text its double shows;
+// a section of placeholders alone must show what walking its tokens shows.
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -15,6 +15,7 @@
 
 #include "workbook/numfmt/DecimalDigits.h"
 #include "workbook/numfmt/FormatCode.h"
+#include "workbook/numfmt/GeneralFormat.h"
 #include "workbook/numfmt/NumberFormat.h"
 
 namespace {
@@ -79,6 +80,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const DecimalDigits exact = DecimalDigits::Of(std::fabs(written));
         Check(digits.Count() == exact.Count() && digits.Point() == exact.Point());
         for (int i = 0; i < digits.Count(); ++i) Check(digits.At(i) == exact.At(i));
+    }
+    // General shown from a number's text must be what its double shows.
+    if (error == std::errc() && end == code.data() + code.size() && std::isfinite(written)) {
+        std::string general;
+        lanxi::workbook::AppendGeneral(written, general);
+        if (lanxi::workbook::GeneralShowsAsWritten(code)) Check(general == code);
+        std::string fromText;
+        if (lanxi::workbook::AppendGeneralOfText(code, fromText)) Check(general == fromText);
     }
 
     const NumberFormat builtIn = NumberFormat::BuiltIn(flags);

@@ -14,6 +14,7 @@
 
 #include "workbook/numfmt/DecimalDigits.h"
 #include "workbook/numfmt/FormatCode.h"
+#include "workbook/numfmt/GeneralFormat.h"
 #include "workbook/numfmt/NumberFormat.h"
 
 namespace lanxi::workbook {
@@ -245,6 +246,64 @@ TEST(GeneralFormat, FitsElevenCharactersBesidesTheSign) {
         {"general", 2.5, "2.5"},
     };
     ExpectShown(cases);
+}
+
+// General shown from a number's text must be what it shows for the double
+// the text reads as; `asWritten` says which texts it shows unchanged, so
+// that the shortcut is taken where it can be.
+TEST(GeneralFormat, ShownFromTheTextAsFromTheDouble) {
+    const struct {
+        const char* text;
+        bool asWritten;
+    } cases[] = {
+        {"0", true},
+        {"-0", false},
+        {"-0.0", false},
+        {"12.5", true},
+        {"-12.5", true},
+        {"0.5", true},
+        {"-0.5", true},
+        {"1.50", false},
+        {"007", false},
+        {"00.5", false},
+        {".5", false},
+        {"5.", false},
+        {"0.000000001", true},
+        {"0.0000000001", false},
+        {"0.1234567891", false},
+        {"999999999.9", true},
+        {"9999999999.9", false},
+        {"99999999999.5", false},
+        {"12345678901", true},
+        {"-12345678901", true},
+        {"123456789012", false},
+        {"3.14159265358979", false},
+        {"123456789012345", false},
+        {"1234567890123456", false},
+        {"12345678901234567", false},
+        {"0.30000000000000004", false},
+        {"2142.8571428571427", false},
+        {"1.0000000000000002", false},
+        {"1e5", false},
+        {"1E-7", false},
+        {"-1.5E+300", false},
+    };
+    for (const auto& c : cases) {
+        const std::string_view text = c.text;
+        double value = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        ASSERT_TRUE(error == std::errc() && end == text.data() + text.size()) << text;
+        std::string expected;
+        AppendGeneral(value, expected);
+        EXPECT_EQ(GeneralShowsAsWritten(text), c.asWritten) << text;
+        if (c.asWritten) {
+            EXPECT_EQ(expected, text);
+        }
+        std::string shown;
+        if (AppendGeneralOfText(text, shown)) {
+            EXPECT_EQ(shown, expected) << text;
+        }
+    }
 }
 
 TEST(NumberFormat, DigitPlaceholdersAndRounding) {

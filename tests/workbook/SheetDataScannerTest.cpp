@@ -38,6 +38,23 @@ std::string ManyAttributes(int count, const std::string& more) {
     return tag + more + "><v>1</v></c>";
 }
 
+// Plain cells with each byte that ends a run of plain text or of a plain
+// attribute value at each place of the first eight and the next, where the
+// run is looked over eight bytes at a time.
+std::string StopBytesAtEveryPlace() {
+    const char* const stops[] = {"&amp;", "]", "\t", "\x7F", "\xE4\xB8\xAD", ">", "'"};
+    std::string rows;
+    for (int place = 0; place < 10; ++place) {
+        rows += "<row>";
+        for (const char* stop : stops) {
+            const std::string before(static_cast<std::size_t>(place), '1');
+            rows += "<c t=\"str\" s=\"" + before + stop + "\"><v>" + before + stop + "yz</v></c>";
+        }
+        rows += "</row>";
+    }
+    return Sheet(rows);
+}
+
 struct ScanCase {
     const char* name;
     std::string xml;
@@ -121,6 +138,9 @@ INSTANTIATE_TEST_SUITE_P(
                        "<c t=\"inlineStr\"><is><t xml:space='preserve'>q</t></is></c>"
                        "<c t=\"inlineStr\"><v>1</v><is><t>w</t></is></c></row>"),
                  false, false},
+        ScanCase{"StopBytesAtEveryPlace", StopBytesAtEveryPlace(), false, false},
+        ScanCase{"ControlByteInTheSecondEightOfAValue",
+                 Sheet("<row><c><v>123456789\x1F</v></c></row>"), true, true},
         ScanCase{"InlineCellAtTheDepthLimit",
                  Nested(253, "<c t=\"inlineStr\"><is><t>\xE4\xB8\xAD</t></is></c>"), false, false},
         ScanCase{"InlineCellTooDeep", Nested(254, "<c t=\"inlineStr\"><is><t>1</t></is></c>"), true,

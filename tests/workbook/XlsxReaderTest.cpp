@@ -13,6 +13,7 @@
 #include "workbook/sheet/Limits.h"
 #include "workbook/xlsx/IsoDate.h"
 #include "workbook/xlsx/OoxmlText.h"
+#include "workbook/xlsx/RecentNumberFields.h"
 
 namespace lanxi::workbook {
 namespace {
@@ -157,6 +158,26 @@ INSTANTIATE_TEST_SUITE_P(
                   "<x:c><x:v>007</x:v></x:c><x:c><x:v> +42 </x:v></x:c><x:c><x:v>0</x:v></x:c>"
                   "<x:c><x:v>1e3</x:v></x:c></x:row>",
                   "", "12345678901\t-12345678901\t1.23457E+11\t0\t7\t42\t0\t1000\r\n"},
+        // Decimals that General shows as written skip the formatter; under
+        // any other format (percent, date) they must go through it.
+        SheetCase{"DecimalsUnderGeneralAndOtherFormats",
+                  "<x:row><x:c><x:v>0.5</x:v></x:c><x:c s=\"1\"><x:v>0.5</x:v></x:c>"
+                  "<x:c s=\"2\"><x:v>44197.5</x:v></x:c><x:c><x:v>-0.25</x:v></x:c>"
+                  "<x:c><x:v>1.50</x:v></x:c><x:c><x:v>0.1234567891</x:v></x:c>"
+                  "<x:c><x:v>2142.8571428571427</x:v></x:c></x:row>",
+                  "", "0.5\t50%\t2021/1/1\t-0.25\t1.5\t0.123456789\t2142.857143\r\n",
+                  "<cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"9\"/><xf numFmtId=\"14\"/>"
+                  "</cellXfs>"},
+        // Formatted numbers are found again by style and text: the same
+        // text in another style is not the same field.
+        SheetCase{"RecurringFormattedNumbers",
+                  "<x:row><x:c s=\"1\"><x:v>0.5</x:v></x:c><x:c s=\"2\"><x:v>0.5</x:v></x:c>"
+                  "<x:c s=\"1\"><x:v>0.5</x:v></x:c><x:c s=\"2\"><x:v>0.5</x:v></x:c>"
+                  "<x:c s=\"1\"><x:v>0.50</x:v></x:c><x:c s=\"2\"><x:v>44197</x:v></x:c>"
+                  "<x:c s=\"2\"><x:v>44197</x:v></x:c></x:row>",
+                  "", "50%\t1900/1/0\t50%\t1900/1/0\t50%\t2021/1/1\t2021/1/1\r\n",
+                  "<cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"9\"/><xf numFmtId=\"14\"/>"
+                  "</cellXfs>"},
         // A shared string's field is made once and reused: the quoted and
         // the Chinese ones must come out the same every time.
         SheetCase{"RecurringSharedStrings",
@@ -167,6 +188,29 @@ INSTANTIATE_TEST_SUITE_P(
                   "<si><t>a\"b</t></si><si><t>中</t></si><si><t>plain</t></si>",
                   "\"a\"\"b\"\t\xD6\xD0\tplain\r\nplain\t\xD6\xD0\t\"a\"\"b\"\r\n"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST(RecentNumberFields, KeepsByStyleAndTextUntilAStyleRecursTooSeldom) {
+    RecentNumberFields recent;
+    std::string_view field;
+    EXPECT_FALSE(recent.Find(1, "44197", field));
+    recent.Keep(1, "44197", "2021/1/1");
+    ASSERT_TRUE(recent.Find(1, "44197", field));
+    EXPECT_EQ(field, "2021/1/1");
+    EXPECT_FALSE(recent.Find(2, "44197", field));
+    EXPECT_FALSE(recent.Find(1, "4419", field));
+    const std::string longText(RecentNumberFields::kLongestText + 1, '1');
+    EXPECT_FALSE(recent.Find(1, longText, field));
+    recent.Keep(1, longText, "x");
+    EXPECT_FALSE(recent.Find(1, longText, field));
+    // A style of values that never recur is given up: even a kept one is
+    // no longer found, and none is kept.
+    for (int i = 0; i < 5000; ++i) {
+        const std::string text = std::to_string(100000 + i);
+        if (!recent.Find(3, text, field)) recent.Keep(3, text, text);
+    }
+    recent.Keep(3, "7", "7");
+    EXPECT_FALSE(recent.Find(3, "7", field));
+}
 
 TEST(OoxmlText, EscapesDecodeToCharacters) {
     const struct {

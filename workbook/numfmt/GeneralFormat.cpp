@@ -44,15 +44,13 @@ void AppendScientific(DecimalDigits digits, std::string& out) {
     out += static_cast<char>('0' + magnitude % 10);
 }
 
-}  // namespace
-
-void AppendGeneral(double value, std::string& out, std::string_view written) {
-    DecimalDigits digits = DecimalDigits::Of(std::fabs(value), written);
+// What General shows for a number of these digits, negative or not.
+void AppendGeneralDigits(bool negative, DecimalDigits digits, std::string& out) {
     if (digits.IsZero()) {
         out += '0';
         return;
     }
-    if (value < 0) out += '-';
+    if (negative) out += '-';
     const int exponent = digits.Point() - 1;
     if (exponent > kLargestFixedExponent) return AppendScientific(digits, out);
     if (exponent >= 0) {
@@ -69,6 +67,40 @@ void AppendGeneral(double value, std::string& out, std::string_view written) {
         return AppendFixed(digits, out);
     }
     AppendScientific(digits, out);
+}
+
+bool IsDigits(std::string_view text) {
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+    }
+    return !text.empty();
+}
+
+}  // namespace
+
+void AppendGeneral(double value, std::string& out, std::string_view written) {
+    AppendGeneralDigits(value < 0, DecimalDigits::Of(std::fabs(value), written), out);
+}
+
+bool GeneralShowsAsWritten(std::string_view text) {
+    const bool negative = !text.empty() && text.front() == '-';
+    if (negative) text.remove_prefix(1);
+    if (text.size() > static_cast<std::size_t>(kWidth)) return false;
+    const std::size_t point = text.find('.');
+    const std::string_view integer = text.substr(0, point);
+    if (!IsDigits(integer) || (integer[0] == '0' && integer.size() > 1)) return false;
+    if (point == std::string_view::npos) return integer != "0" || !negative;
+    // Fixed form fits the width, up to 9 digits before the point and from
+    // 0.000000001 on, without rounding.
+    const std::string_view fraction = text.substr(point + 1);
+    return IsDigits(fraction) && fraction.back() != '0';
+}
+
+bool AppendGeneralOfText(std::string_view text, std::string& out) {
+    DecimalDigits digits;
+    if (!DecimalDigits::FromText(text, digits)) return false;
+    AppendGeneralDigits(!text.empty() && text.front() == '-', digits, out);
+    return true;
 }
 
 }  // namespace lanxi::workbook

@@ -17,4 +17,15 @@ namespace lanxi::workbook {
 // (DecimalDigits::Of).
 void AppendGeneral(double value, std::string& out, std::string_view written = {});
 
+// Whether General shows the number `text` reads as (std::from_chars) as
+// `text` itself: a plain decimal of at most 11 characters besides its minus
+// sign, written as General writes it (no leading zero but a lone one before
+// the point, no trailing zero after it, not "-0").
+bool GeneralShowsAsWritten(std::string_view text);
+
+// Appends what AppendGeneral shows for the number `text` reads as, working
+// from the text alone (DecimalDigits::FromText); false, with nothing
+// appended, when the text does not tell and the double must be read.
+bool AppendGeneralOfText(std::string_view text, std::string& out);
+
 }  // namespace lanxi::workbook

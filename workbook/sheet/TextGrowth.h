@@ -12,6 +12,11 @@
 
 namespace lanxi::workbook {
 
+// Asks for huge pages for the untouched buffer [data, data + bytes) when it
+// is large: each first touch of a fresh page is a fault, thousands of them
+// for a sheet's text.
+void AdviseHugePages(void* data, std::size_t bytes);
+
 // Makes `text` hold at least `needed` bytes without reallocating; `needed`
 // is at most `limit`. It doubles, as a string does, until doubling would
 // pass half the limit; then it goes to the limit at once. Untouched

@@ -41,6 +41,7 @@ void UsedRangeText::ReserveText(std::uint64_t bytes) {
     // a modest amount on its word; larger texts grow as they arrive.
     constexpr std::uint64_t kMostReserved = 128 * kMiB;
     text_.reserve(std::min({bytes, textLimit_, kMostReserved}));
+    AdviseHugePages(text_.data(), text_.capacity());
 }
 
 std::uint32_t UsedRangeText::FirstRow() const {

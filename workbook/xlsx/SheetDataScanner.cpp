@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "base/TextEncoding.h"
@@ -46,6 +47,32 @@ constexpr std::array<std::uint8_t, 256> kClasses = MakeClasses();
 
 bool Is(char c, std::uint8_t what) {
     return (kClasses[static_cast<unsigned char>(c)] & what) != 0;
+}
+
+// Past the run of printable ASCII bytes (0x20 to 0x7F) from `p` that are
+// none of a, b, c: eight bytes at a time where eight remain. In each test
+// below a borrow only reaches bytes past one the test flags, so the lowest
+// flag of all is the run's end.
+template <char A, char B, char C>
+const char* AsciiRunEnd(const char* p, const char* end) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    constexpr std::uint64_t kHigh = 0x8080808080808080;
+    const auto zeroAt = [](std::uint64_t x) { return (x - kOnes) & ~x & kHigh; };
+    for (; end - p >= 8; p += 8) {
+        std::uint64_t v;
+        std::memcpy(&v, p, sizeof v);
+        static_assert(std::endian::native == std::endian::little);
+        const std::uint64_t stop = (v & kHigh) | ((v - 0x20 * kOnes) & ~v & kHigh) |
+                                   zeroAt(v ^ (kOnes * static_cast<std::uint8_t>(A))) |
+                                   zeroAt(v ^ (kOnes * static_cast<std::uint8_t>(B))) |
+                                   zeroAt(v ^ (kOnes * static_cast<std::uint8_t>(C)));
+        if (stop != 0) return p + std::countr_zero(stop) / 8;
+    }
+    for (; p < end; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c < 0x20 || c >= 0x80 || c == A || c == B || c == C) break;
+    }
+    return p;
 }
 
 const char* SkipSpace(const char* p, const char* end) {
@@ -512,7 +539,7 @@ const char* SheetDataScanner::PlainCell(const char* p, const char* end) {
         seen |= bit;
         const char* value = q + 3;
         q = value;
-        while (q < end && Is(*q, kPlainValue) && *q != '"') ++q;
+        q = AsciiRunEnd<'<', '&', '"'>(q, end);
         if (q == end || *q != '"') return nullptr;
         tag.attributes[tag.count++] = {
             name, std::string_view(value, static_cast<std::size_t>(q - value))};
@@ -543,7 +570,7 @@ const char* SheetDataScanner::PlainCell(const char* p, const char* end) {
     // Text as it stands: no line end (lines are counted elsewhere), no
     // reference, and UTF-8 that expat takes.
     for (;;) {
-        while (q < end && static_cast<unsigned char>(*q) >= 0x20 && Is(*q, kPlainText)) ++q;
+        q = AsciiRunEnd<'<', '&', ']'>(q, end);
         if (q == end || static_cast<unsigned char>(*q) < 0x80) break;
         const int length = Utf8Length(q, end);
         if (length <= 0) return nullptr;

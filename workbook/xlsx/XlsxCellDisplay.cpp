@@ -7,7 +7,9 @@
 #include "OoxmlText.h"
 #include "XlsxIndex.h"
 #include "workbook/numfmt/CellValue.h"
+#include "workbook/numfmt/GeneralFormat.h"
 #include "workbook/numfmt/NumberFormat.h"
+#include "workbook/sheet/CopiedField.h"
 #include "workbook/sheet/SharedStrings.h"
 #include "workbook/sheet/StyleFormats.h"
 #include "workbook/sheet/UsedRangeText.h"
@@ -19,20 +21,6 @@ namespace {
 
 bool IsXmlSpace(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-// Whether General shows `text` as it is: an integer of at most 11 digits,
-// written without a leading zero ("-0" shows as "0").
-bool IsShortInteger(std::string_view text) {
-    const std::size_t sign = !text.empty() && text.front() == '-' ? 1 : 0;
-    const std::size_t digits = text.size() - sign;
-    if (digits == 0 || digits > 11 || (text[sign] == '0' && (digits > 1 || sign == 1))) {
-        return false;
-    }
-    for (std::size_t i = sign; i < text.size(); ++i) {
-        if (text[i] < '0' || text[i] > '9') return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -105,9 +93,15 @@ void XlsxCellDisplay::Show(const XlsxRawCell& cell, std::string_view value) {
             while (!text.empty() && IsXmlSpace(text.back())) text.remove_suffix(1);
             if (!text.empty() && text.front() == '+') text.remove_prefix(1);
             if (text.empty()) return ShowWithoutValue(cell);  // <v/>
-            // Most numbers of a sheet: its text is what General shows.
-            if (format.IsGeneral() && IsShortInteger(text)) {
-                return out_.AddField(cell.row, cell.column, text);
+            // Under General most numbers are shown from their text alone;
+            // under another format a value shown lately is found again. The
+            // others need their double, read once.
+            const bool general = format.IsGeneral();
+            if (general) {
+                if (GeneralShowsAsWritten(text)) return out_.AddField(cell.row, cell.column, text);
+                if (AppendGeneralOfText(text, display_)) break;
+            } else if (std::string_view field; numberFields_.Find(cell.style, text, field)) {
+                return out_.AddField(cell.row, cell.column, field);
             }
             double number = 0;
             const auto [end, error] =
@@ -115,8 +109,15 @@ void XlsxCellDisplay::Show(const XlsxRawCell& cell, std::string_view value) {
             if (error != std::errc() || end != text.data() + text.size()) {
                 throw WorkbookError("单元格的数值无效：" + std::string(value.substr(0, 20)));
             }
+            if (general) {
+                // The text has not told its digits: the double's then.
+                format.AppendNumber(number, {}, date1904_, display_);
+                break;
+            }
             format.AppendNumber(number, text, date1904_, display_);
-            break;
+            const std::string_view field = CopiedField(display_, out_.encoder(), field_);
+            numberFields_.Keep(cell.style, text, field);
+            return out_.AddField(cell.row, cell.column, field);
         }
     }
     out_.Add(cell.row, cell.column, display_);

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "RecentNumberFields.h"
 #include "XlsxCellBatch.h"
 #include "workbook/sheet/SharedStringFields.h"
 
@@ -42,7 +43,9 @@ private:
 
     std::string text_;
     std::string display_;
+    std::string field_;
     SharedStringFields sharedFields_;
+    RecentNumberFields numberFields_;
 };
 
 }  // namespace lanxi::workbook
