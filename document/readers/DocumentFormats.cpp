@@ -7,8 +7,11 @@
 namespace lanxi::document {
 
 const DocumentFormats& LinkedDocumentFormats() {
-    static constexpr DocumentFormats kFormats{
-        kDocumentFormatsLayout, LANXI_VERSION, ReadPdfText, ReadMailText, ReadArchiveText,
+    static const DocumentFormats kFormats{
+        ThisBuildStamp(),
+        ReadPdfText,
+        ReadMailText,
+        ReadArchiveText,
     };
     return kFormats;
 }
