@@ -2,8 +2,6 @@
 
 #include <atomic>
 
-#include "workbook/sheet/WorkbookError.h"
-
 namespace lanxi::workbook {
 namespace {
 
@@ -13,7 +11,7 @@ const CompoundFiles& Reader() {
     if (const CompoundFiles* linked = g_linked.load(std::memory_order_acquire)) return *linked;
     static const OwnModule kModule =
         OpenOwnModule(kCompoundModule, kCompoundFilesEntry, "读取复合文档（.xls 等）的模块");
-    if (kModule.table == nullptr) throw WorkbookError(kModule.error);
+    if (kModule.table == nullptr) throw CompoundReaderUnavailable(kModule.error);
     return *static_cast<const CompoundFiles*>(kModule.table);
 }
 

@@ -5,7 +5,7 @@
 //
 // The reader lives in the module lanxi-compound.so (CompoundContainer.h),
 // opened on the first compound file: when it is missing or of another
-// build, FromFile and FromMemory throw WorkbookError with the reason.
+// build, FromFile and FromMemory throw CompoundReaderUnavailable.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "CompoundContainer.h"
+#include "workbook/sheet/WorkbookError.h"
 
 namespace lanxi::workbook {
 
@@ -22,6 +23,13 @@ namespace lanxi::workbook {
 // is remembered: Damaged() tells a damaged container from one that merely
 // lacks a stream.
 inline constexpr const char* kDamagedContainer = "文件已损坏或不完整（复合文档结构错误）";
+
+// The module that reads compound files is missing, damaged or of another
+// build: no fault of the file's, which must fail, not pass for "no workbook".
+class CompoundReaderUnavailable : public WorkbookError {
+public:
+    using WorkbookError::WorkbookError;
+};
 
 class CompoundFile {
 public:
