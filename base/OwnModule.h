@@ -4,9 +4,10 @@
 // that needs none starts without them.
 //
 // A module is opened only from one folder, fixed when the program is built
-// relative to the program's own file (/proc/self/exe): lib/lanxi beside the
-// program's bin in the install, the same relative place in the build tree;
-// never from a search path that the environment or an input could change.
+// relative to the program's own file (/proc/self/exe): lib/lanxi/modules
+// beside the program's bin in the install, the same relative place in the
+// build tree; never from a search path that the environment or an input
+// could change.
 // Module and program pass C++ objects and exceptions to each other, so each
 // module's table starts with an OwnModuleStamp that must match the program's.
 #pragma once

@@ -32,7 +32,10 @@ fail() {
     failed=1
 }
 for program in "$@"; do
-    [ -x "$scratch/root/$program" ] || fail "$program is missing or not executable"
+    case "$program" in
+    *.so) [ -f "$scratch/root/$program" ] || fail "$program is missing" ;;
+    *) [ -x "$scratch/root/$program" ] || fail "$program is missing or not executable" ;;
+    esac
 done
 for file in \
     usr/share/applications/com.example.lanxi.desktop \
