@@ -194,6 +194,8 @@ DocumentKind CompoundKind(int fd) {
             file.HasStream("EncryptionInfo")) {
             return DocumentKind::Workbook;
         }
+    } catch (const workbook::CompoundReaderUnavailable& e) {
+        throw DocumentError(e.what());
     } catch (const workbook::WorkbookError&) {
     }
     return DocumentKind::Binary;

@@ -5,15 +5,13 @@
 #include <cerrno>
 #include <memory>
 
+#include "FormatModule.h"
 #include "OfficeText.h"
 #include "Utf16Text.h"
 #include "WorkbookText.h"
 #include "base/IoError.h"
 #include "base/TextEncoding.h"
-#include "document/readers/ArchiveText.h"
 #include "document/readers/HtmlText.h"
-#include "document/readers/MailText.h"
-#include "document/readers/PdfText.h"
 
 namespace lanxi::document {
 namespace {
@@ -81,13 +79,13 @@ void ReadDocument(int fd, DocumentKind kind, TextSink& sink, int depth) {
         case DocumentKind::Workbook:
             return ReadWorkbookText(fd, sink);
         case DocumentKind::Pdf:
-            return ReadPdfText(fd, sink);
+            return DocumentFormatReaders().read_pdf(fd, sink);
         case DocumentKind::Html:
             return ReadHtmlText(fd, sink);
         case DocumentKind::Mail:
-            return ReadMailText(fd, sink, ReadMember, depth);
+            return DocumentFormatReaders().read_mail(fd, sink, ReadMember, depth);
         case DocumentKind::Archive:
-            return ReadArchiveText(fd, sink, ReadMember, depth);
+            return DocumentFormatReaders().read_archive(fd, sink, ReadMember, depth);
         case DocumentKind::Binary:
             return;
     }

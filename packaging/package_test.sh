@@ -3,7 +3,9 @@
 # scratch folder with dpkg-deb, checks that the files are in their places and
 # the dependencies are declared, and runs lintian, which must find no errors
 # and no warnings (informational tags are allowed: see README). Skips (exit 77) when a Debian tool is missing.
-# Usage: package_test.sh BUILD-DIR SCRATCH-DIR EXPECTED-PROGRAM...
+# The unpacked lanxi must find its modules where the package put them: a mail
+# and a compound file are read by the program from the package.
+# Usage: package_test.sh BUILD-DIR SCRATCH-DIR EXPECTED-PROGRAM-OR-MODULE...
 set -eu
 for tool in cpack dpkg-deb dpkg-shlibdeps lintian; do
     if ! command -v "$tool" >/dev/null 2>&1; then
@@ -30,7 +32,10 @@ fail() {
     failed=1
 }
 for program in "$@"; do
-    [ -x "$scratch/root/$program" ] || fail "$program is missing or not executable"
+    case "$program" in
+    *.so) [ -f "$scratch/root/$program" ] || fail "$program is missing" ;;
+    *) [ -x "$scratch/root/$program" ] || fail "$program is missing or not executable" ;;
+    esac
 done
 for file in \
     usr/share/applications/com.example.lanxi.desktop \
@@ -56,8 +61,17 @@ if command -v appstreamcli >/dev/null 2>&1; then
         fail "the AppStream metadata is not valid"
 fi
 
+mail="$scratch/note.eml"
+printf 'From: Li <li@example.cn>\r\nSubject: hi\r\n\r\nwang@example.org\r\n' >"$mail"
+found=$("$scratch/root/usr/bin/lanxi" email "$mail" 2>&1) || true
+[ "$found" = "$(printf 'li@example.cn\nwang@example.org')" ] ||
+    fail "the packaged lanxi does not read mail through its module: $found"
+xls=$(dirname "$0")/../tests/workbook/fixtures/xlwt-two-sheets.xls
+"$scratch/root/usr/bin/lanxi" excel --encoding utf-8 "$xls" | grep -q Amount ||
+    fail "the packaged lanxi does not read .xls through its module"
+
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in fonts-wqy-microhei libc6; do
+for needed in fonts-wqy-microhei libc6 libpoppler-cpp libgmime libarchive libgsf; do
     case "$depends" in *"$needed"*) ;; *) fail "Depends lacks $needed: $depends" ;; esac
 done
 case " $* " in

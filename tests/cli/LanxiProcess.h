@@ -43,7 +43,8 @@ struct ProcessOptions {
     rlim_t openFiles = 0;
     // The file standard output writes (such as /dev/full); empty: captured.
     std::string output = "";
-    bool outputClosed = false;  // started with no standard output at all
+    bool outputClosed = false;           // started with no standard output at all
+    const char* program = LANXI_BINARY;  // a copy of it elsewhere, say
 };
 
 // Copies the file `path` into a pipe that becomes standard input.
@@ -94,10 +95,10 @@ inline Outcome RunLanxi(const std::vector<std::string>& args, const std::string&
         }
         if (options.outputClosed) ::close(1);
         std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(LANXI_BINARY));
+        argv.push_back(const_cast<char*>(options.program));
         for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
         argv.push_back(nullptr);
-        ::execv(LANXI_BINARY, argv.data());
+        ::execv(options.program, argv.data());
         ::_exit(127);
     }
     const auto start = std::chrono::steady_clock::now();

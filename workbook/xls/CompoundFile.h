@@ -2,16 +2,20 @@
 // read through libgsf. Only its top-level streams are needed. A stream
 // libgsf cannot read, or cannot find in a container it finds damaged, is
 // read by the container's own sector tables (SectorChains.h).
+//
+// The reader lives in the module lanxi-compound.so (CompoundContainer.h),
+// opened on the first compound file: when it is missing or of another
+// build, FromFile and FromMemory throw CompoundReaderUnavailable.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
-#include <optional>
+#include <memory>
 #include <string>
 #include <string_view>
 
-struct _GsfInfile;
-struct _GsfInput;
+#include "CompoundContainer.h"
+#include "workbook/sheet/WorkbookError.h"
 
 namespace lanxi::workbook {
 
@@ -19,6 +23,13 @@ namespace lanxi::workbook {
 // is remembered: Damaged() tells a damaged container from one that merely
 // lacks a stream.
 inline constexpr const char* kDamagedContainer = "文件已损坏或不完整（复合文档结构错误）";
+
+// The module that reads compound files is missing, damaged or of another
+// build: no fault of the file's, which must fail, not pass for "no workbook".
+class CompoundReaderUnavailable : public WorkbookError {
+public:
+    using WorkbookError::WorkbookError;
+};
 
 class CompoundFile {
 public:
@@ -30,30 +41,22 @@ public:
     // `bytes` must outlive the file.
     static CompoundFile FromMemory(std::string_view bytes);
 
-    CompoundFile(CompoundFile&& other) noexcept;
-    CompoundFile& operator=(CompoundFile&&) = delete;
-    ~CompoundFile();
-
     // Names are matched without regard to case, as the container does. In
     // a damaged container, streams only SectorChains finds count too.
-    bool HasStream(std::string_view name) const;
+    bool HasStream(std::string_view name) const { return container_->HasStream(name); }
     // Whether libgsf met damage while reading the container's directory.
-    bool Damaged() const { return damaged_; }
+    bool Damaged() const { return container_->Damaged(); }
     // The whole stream. Throws WorkbookError when it is missing, unreadable,
     // or longer than `limit`.
-    std::string ReadStream(std::string_view name, std::uint64_t limit) const;
+    std::string ReadStream(std::string_view name, std::uint64_t limit) const {
+        return container_->ReadStream(name, limit);
+    }
 
 private:
-    CompoundFile(_GsfInfile* file, _GsfInput* input, bool damaged)
-        : file_(file), input_(input), damaged_(damaged) {}
-    static CompoundFile Read(_GsfInput* input);
-    int FindStream(std::string_view name) const;
-    // The stream through SectorChains, or nothing.
-    std::optional<std::string> ReadBySectors(std::string_view name, std::uint64_t limit) const;
+    explicit CompoundFile(std::unique_ptr<CompoundContainer> container)
+        : container_(std::move(container)) {}
 
-    _GsfInfile* file_;  // null when libgsf could not read the container at all
-    _GsfInput* input_;  // the whole file
-    bool damaged_;
+    std::unique_ptr<CompoundContainer> container_;
 };
 
 }  // namespace lanxi::workbook

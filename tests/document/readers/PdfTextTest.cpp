@@ -1,9 +1,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
-#include "PdfWriter.h"
 #include "ReaderFixtures.h"
 #include "document/readers/PdfText.h"
+#include "tests/support/PdfWriter.h"
 
 namespace lanxi::document {
 namespace {
