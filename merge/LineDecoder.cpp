@@ -104,7 +104,8 @@ void OnBadBytes(const void* context, UConverterToUnicodeArgs* args, const char* 
 }  // namespace
 
 LineDecoder::LineDecoder() {
-    Table();
+    // The code page 936 table (tens of thousands of ICU calls) is made when
+    // the first such line is decoded: a merge of UTF-8 lists never needs it.
     codePage936_ = OpenConverter(kCodePage936);
     try {
         utf8_ = OpenConverter(kUtf8);
