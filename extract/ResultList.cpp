@@ -54,12 +54,14 @@ bool ResultList::AddFrom(const ResultList& other, std::size_t index) {
 }
 
 bool ResultList::Add(std::string_view item, std::uint32_t tag) {
-    // Kept at most half full so that probes stay short.
-    if ((offsets_.size() + 1) * 2 > slots_.size()) Grow();
     if (item.size() > 0xFFFFFFFFu) throw std::length_error("item too long");
-    Slot& slot = slots_[Find(item, tag)];
-    if (slot.tag != 0) return false;
-    slot = Slot{arena_.size(), static_cast<std::uint32_t>(item.size()), tag};
+    if (unique_) {
+        // Kept at most half full so that probes stay short.
+        if ((offsets_.size() + 1) * 2 > slots_.size()) Grow();
+        Slot& slot = slots_[Find(item, tag)];
+        if (slot.tag != 0) return false;
+        slot = Slot{arena_.size(), static_cast<std::uint32_t>(item.size()), tag};
+    }
     offsets_.push_back(arena_.size());
     tags_.push_back(tag);
     arena_.append(item);
@@ -67,7 +69,7 @@ bool ResultList::Add(std::string_view item, std::uint32_t tag) {
 }
 
 void ResultList::Prefetch(std::string_view item) const {
-    if (slots_.empty()) return;
+    if (!unique_ || slots_.empty()) return;
     const std::uint64_t hash = std::hash<std::string_view>{}(item);
     __builtin_prefetch(&slots_[TagOf(hash) & (slots_.size() - 1)]);
 }
