@@ -33,9 +33,7 @@ struct Avx512Ops {
 }  // namespace
 
 KernelTable Avx512Kernels() {
-    using T = Table<Avx512Ops>;
-    return {"avx512",      &T::LineStart,     &T::LeadRunStart,
-            &T::MarkEmail, &T::MarkEmailUtf8, &T::MarkMobile};
+    return TableOf<Avx512Ops>("avx512");
 }
 
 }  // namespace lanxi::kernels

@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "ByteSearchKernelTable.h"
+
 namespace lanxi::kernels {
 // Unnamed: each instruction set's unit gets its own copies (see above).
 namespace {
@@ -172,6 +174,14 @@ struct Table {
         return Mark<Ops, MobileCandidate>(reinterpret_cast<const unsigned char*>(d), n, c, b);
     }
 };
+
+// The entry points of one instruction set.
+template <class Ops>
+KernelTable TableOf(const char* name) {
+    using T = Table<Ops>;
+    return {name,          &T::LineStart,     &T::LeadRunStart,
+            &T::MarkEmail, &T::MarkEmailUtf8, &T::MarkMobile};
+}
 
 }  // namespace
 }  // namespace lanxi::kernels
