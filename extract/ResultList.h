@@ -17,22 +17,11 @@ namespace lanxi {
 
 class ResultList {
 public:
-    // A list of one piece of a text, found apart from the rest, keeps every
-    // item it is given, repeats too: the list it is offered to (AddFrom)
-    // refuses them there with one lookup, where refusing them here first
-    // would cost a second lookup and a hash index per piece. Its items'
-    // hashes are worked out where they are found, on the piece's thread.
-    enum class Keeps { UniqueItems, EveryItem };
-    ResultList() = default;
-    explicit ResultList(Keeps keeps) : unique_(keeps == Keeps::UniqueItems) {}
-
-    // Appends `item` unless an equal item is held (unless the list keeps
-    // every item); true when appended.
+    // Appends `item` unless an equal item is held; true when appended.
     bool Add(std::string_view item);
     // Add(other[index]), without hashing the item again; the slot of
     // other[index + kAhead] is asked for meanwhile (see Prefetch).
     bool AddFrom(const ResultList& other, std::size_t index);
-    // Only for a list of unique items.
     bool Contains(std::string_view item) const;
     // A hint that `item` is about to be added: starts loading its slot, so
     // that a batch of lookups waits for memory once rather than once each.
@@ -54,12 +43,13 @@ public:
     std::string ToText(std::string_view lineEnd = "\r\n") const;
 
 private:
-    // Everything a probe needs, so that a lookup touches one slot and then
-    // the item's bytes, and a mismatch usually not even those.
+    // A mismatch is settled by the slot alone, as a rule; only an equal tag
+    // looks up where the item lies. Eight bytes a slot: the table of a large
+    // file's list is the run's largest piece of fresh memory, and each new
+    // page of it costs a page fault.
     struct Slot {
-        std::uint64_t offset = 0;
-        std::uint32_t length = 0;
-        std::uint32_t tag = 0;  // folded hash, also the home position; 0 marks an empty slot
+        std::uint32_t index = 0;  // of the item in list order
+        std::uint32_t tag = 0;    // folded hash, also the home position; 0 marks an empty slot
     };
 
     // Index of the slot holding `item`, or of the empty slot where it belongs.
@@ -68,8 +58,6 @@ private:
     bool Add(std::string_view item, std::uint32_t tag);
 
     static constexpr std::size_t kAhead = 8;
-
-    bool unique_ = true;
 
     std::string arena_;                   // the items back to back, in list order
     std::vector<std::uint64_t> offsets_;  // where each item starts in arena_

@@ -19,7 +19,7 @@ namespace {
 // What one piece's extraction left for the join.
 struct PieceOutcome {
     bool ready = false;
-    ResultList items{ResultList::Keeps::EveryItem};
+    ResultList items;
     bool endsText = false;  // a zero byte ended the text in this piece
     std::exception_ptr failure;
 };

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "extract/ItemSink.h"
 #include "extract/ResultList.h"
 
 namespace lanxi {
@@ -28,21 +27,6 @@ TEST(ResultList, ManyItemsSurviveGrowth) {
         EXPECT_FALSE(list.Add("user" + std::to_string(i) + "@example.com"));
     EXPECT_EQ(list.size(), 100000u);
     EXPECT_EQ(list[54321], "user54321@example.com");
-}
-
-// A piece's list keeps repeats; the file's list it is offered to keeps the
-// first of each, in the piece's order.
-TEST(ResultList, PieceListKeepsRepeatsForTheFileListToRefuse) {
-    ResultList piece(ResultList::Keeps::EveryItem);
-    for (const char* item : {"b", "a", "b", "c", "a"}) EXPECT_TRUE(piece.Add(item));
-    ASSERT_EQ(piece.size(), 5u);
-    ResultList file;
-    file.Add("c");
-    std::int32_t found = 0;
-    ItemSink sink(file, found);
-    sink.OfferAll(piece);
-    EXPECT_EQ(found, 2);
-    EXPECT_EQ(file.ToText("\n"), "c\nb\na\n");
 }
 
 TEST(ResultList, ClearForgetsEverything) {
