@@ -50,6 +50,16 @@ harvest() {
   "$LANXI" "$1" -q "${jobs[@]}" --out "$saved" "$2"
 }
 
+# The start-up alone (loading the program and its libraries), timed as
+# often as the pairs: taken off lanxi's wall for the ratio without it.
+startups=()
+for ((run = 1; run <= PAIRS; run++)); do
+  start=$(date +%s%N)
+  "$LANXI" --version >/dev/null
+  startups+=($(($(date +%s%N) - start)))
+done
+STARTUP_NS=$(printf '%s\n' "${startups[@]}" | sort -n | sed -n "$(((PAIRS + 1) / 2))p")
+
 rows=()
 for file in "$gbk" "$utf8"; do
   warm "$file"
@@ -57,8 +67,13 @@ for file in "$gbk" "$utf8"; do
     log "pairing lanxi $mode with cat on $(basename "$file") ($PAIRS pairs)"
     paired "$PAIRS" harvest "$mode" "$file" -- floor "$file"
     items=$(cat "$saved"/* | wc -l)
-    rows+=("$(printf '%-8s %-7s %9s %9s %7sx %8s' "$(basename "$file" | cut -d. -f2)" "$mode" \
-      "$(seconds "$PAIR_A_NS")" "$(seconds "$PAIR_B_NS")" "$(printf '%.2f' "$PAIR_RATIO")" "$items")")
+    # One more run for the processor time that both cores spent.
+    rm -f "$saved"/*
+    /usr/bin/time -f '%U %S' -o "$WORK/cpu.txt" "$LANXI" "$mode" -q "${jobs[@]}" --out "$saved" "$file"
+    cpu=$(awk '{ printf "%.3f", $1 + $2 }' "$WORK/cpu.txt")
+    rows+=("$(printf '%-8s %-7s %9s %9s %7sx %7sx %8s %8s' "$(basename "$file" | cut -d. -f2)" "$mode" \
+      "$(seconds "$PAIR_A_NS")" "$(seconds "$PAIR_B_NS")" "$(printf '%.2f' "$PAIR_RATIO")" \
+      "$(ratio $((PAIR_A_NS - STARTUP_NS)) "$PAIR_B_NS")" "$cpu" "$items")")
   done
 done
 
@@ -66,10 +81,12 @@ done
   echo "one large text file: $SIZE bytes, lanxi ${jobs[*]:-(default -j)} against cat"
   describe_machine
   echo
-  printf '%-8s %-7s %9s %9s %8s %8s\n' "text" "mode" "lanxi s" "cat s" "ratio" "items"
-  printf '%-8s %-7s %9s %9s %8s %8s\n' "----" "----" "-------" "-----" "-----" "-----"
+  printf '%-8s %-7s %9s %9s %8s %8s %8s %8s\n' "text" "mode" "lanxi s" "cat s" "ratio" "no start" "cpu s" "items"
+  printf '%-8s %-7s %9s %9s %8s %8s %8s %8s\n' "----" "----" "-------" "-----" "-----" "--------" "-----" "-----"
   printf '%s\n' "${rows[@]}"
   echo
   echo "Walls: medians of $PAIRS pairs; ratio: the median of the pairs' lanxi/cat ratios."
+  echo "No start: (lanxi's median wall - the median wall of lanxi --version, $(seconds "$STARTUP_NS") s) / cat's."
+  echo "Cpu: user + system seconds of one more lanxi run, all threads."
   echo "Commands: lanxi MODE -q --out DIR FILE (DIR emptied first);  cat FILE > /dev/null"
 } | tee "$OUT/big_text.txt"

@@ -11,6 +11,9 @@ namespace {
 const kernels::KernelTable& Active() {
     static const kernels::KernelTable table = [] {
 #if defined(__x86_64__)
+        if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")) {
+            return kernels::Avx512Kernels();
+        }
         if (__builtin_cpu_supports("avx2")) return kernels::Avx2Kernels();
 #endif
         return kernels::PortableKernels();

@@ -33,9 +33,7 @@ struct Avx2Ops {
 }  // namespace
 
 KernelTable Avx2Kernels() {
-    using T = Table<Avx2Ops>;
-    return {"avx2",        &T::LineStart,     &T::LeadRunStart,
-            &T::MarkEmail, &T::MarkEmailUtf8, &T::MarkMobile};
+    return TableOf<Avx2Ops>("avx2");
 }
 
 }  // namespace lanxi::kernels

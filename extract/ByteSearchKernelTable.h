@@ -18,6 +18,7 @@ struct KernelTable {
 KernelTable PortableKernels();
 #if defined(__x86_64__)
 KernelTable Avx2Kernels();
+KernelTable Avx512Kernels();  // AVX-512 F and BW
 #endif
 
 }  // namespace lanxi::kernels

@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "ByteSearchKernelTable.h"
+
 namespace lanxi::kernels {
 // Unnamed: each instruction set's unit gets its own copies (see above).
 namespace {
@@ -73,14 +75,24 @@ struct MobileCandidate {
     }
 };
 
+// Index of the highest set bit of a vector's mask (32 or 64 bits).
+template <class Bits>
+std::size_t HighestBit(Bits bits) {
+    if constexpr (sizeof(Bits) == 8) {
+        return static_cast<std::size_t>(63 - __builtin_clzll(bits));
+    } else {
+        return static_cast<std::size_t>(31 - __builtin_clz(bits));
+    }
+}
+
 // Last i in [from, to) matching a one-byte predicate, or `to` when none does.
 template <class Ops, class Pred>
 std::size_t FindLast(const unsigned char* d, std::size_t from, std::size_t to) {
     std::size_t i = to;
     while (i >= from + Ops::kWidth) {
         i -= Ops::kWidth;
-        unsigned bits = Ops::Bits(Pred::template Vec<Ops>(Ops::Load(d + i), Ops::Load(d + i)));
-        if (bits != 0) return i + static_cast<std::size_t>(31 - __builtin_clz(bits));
+        const auto bits = Ops::Bits(Pred::template Vec<Ops>(Ops::Load(d + i), Ops::Load(d + i)));
+        if (bits != 0) return i + HighestBit(bits);
     }
     while (i > from) {
         --i;
@@ -162,6 +174,14 @@ struct Table {
         return Mark<Ops, MobileCandidate>(reinterpret_cast<const unsigned char*>(d), n, c, b);
     }
 };
+
+// The entry points of one instruction set.
+template <class Ops>
+KernelTable TableOf(const char* name) {
+    using T = Table<Ops>;
+    return {name,          &T::LineStart,     &T::LeadRunStart,
+            &T::MarkEmail, &T::MarkEmailUtf8, &T::MarkMobile};
+}
 
 }  // namespace
 }  // namespace lanxi::kernels

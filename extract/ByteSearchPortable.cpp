@@ -51,9 +51,7 @@ const char* const kName = "scalar";
 }  // namespace
 
 KernelTable PortableKernels() {
-    using T = Table<PortableOps>;
-    return {kName,         &T::LineStart,     &T::LeadRunStart,
-            &T::MarkEmail, &T::MarkEmailUtf8, &T::MarkMobile};
+    return TableOf<PortableOps>(kName);
 }
 
 }  // namespace lanxi::kernels

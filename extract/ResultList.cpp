@@ -22,10 +22,7 @@ std::size_t ResultList::Find(std::string_view item, std::uint32_t tag) const {
     for (std::size_t i = tag & mask;; i = (i + 1) & mask) {
         const Slot& slot = slots_[i];
         if (slot.tag == 0) return i;
-        if (slot.tag == tag && slot.length == item.size() &&
-            std::memcmp(arena_.data() + slot.offset, item.data(), item.size()) == 0) {
-            return i;
-        }
+        if (slot.tag == tag && (*this)[slot.index] == item) return i;
     }
 }
 
@@ -56,10 +53,10 @@ bool ResultList::AddFrom(const ResultList& other, std::size_t index) {
 bool ResultList::Add(std::string_view item, std::uint32_t tag) {
     // Kept at most half full so that probes stay short.
     if ((offsets_.size() + 1) * 2 > slots_.size()) Grow();
-    if (item.size() > 0xFFFFFFFFu) throw std::length_error("item too long");
     Slot& slot = slots_[Find(item, tag)];
     if (slot.tag != 0) return false;
-    slot = Slot{arena_.size(), static_cast<std::uint32_t>(item.size()), tag};
+    if (offsets_.size() >= 0xFFFFFFFFu) throw std::length_error("too many items");
+    slot = Slot{static_cast<std::uint32_t>(offsets_.size()), tag};
     offsets_.push_back(arena_.size());
     tags_.push_back(tag);
     arena_.append(item);

@@ -43,12 +43,13 @@ public:
     std::string ToText(std::string_view lineEnd = "\r\n") const;
 
 private:
-    // Everything a probe needs, so that a lookup touches one slot and then
-    // the item's bytes, and a mismatch usually not even those.
+    // A mismatch is settled by the slot alone, as a rule; only an equal tag
+    // looks up where the item lies. Eight bytes a slot: the table of a large
+    // file's list is the run's largest piece of fresh memory, and each new
+    // page of it costs a page fault.
     struct Slot {
-        std::uint64_t offset = 0;
-        std::uint32_t length = 0;
-        std::uint32_t tag = 0;  // folded hash, also the home position; 0 marks an empty slot
+        std::uint32_t index = 0;  // of the item in list order
+        std::uint32_t tag = 0;    // folded hash, also the home position; 0 marks an empty slot
     };
 
     // Index of the slot holding `item`, or of the empty slot where it belongs.

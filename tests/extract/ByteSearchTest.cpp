@@ -4,6 +4,7 @@
 #include <string>
 
 #include "extract/ByteSearch.h"
+#include "extract/ByteSearchKernelTable.h"
 
 namespace lanxi {
 namespace {
@@ -96,6 +97,56 @@ TEST(ByteSearch, MarkingStopsAtTheFirstZeroByte) {
     EXPECT_EQ(marks.Mark(BlockMarks::Kind::Email, s.data(), s.size()), 72u);
     EXPECT_EQ(marks.NextCandidate(0, 72), 70u);
     EXPECT_EQ(marks.NextCandidate(71, 72), 72u);
+}
+
+// Each instruction set this processor has must mark exactly what the
+// portable kernels mark. Each pattern is slid over every position of blocks
+// around the vector widths, so that it straddles every 32- and 64-byte edge
+// and the scalar tail: GBK first bytes before a sign, digit runs, the UTF-8
+// sign, line breaks, and a zero byte.
+TEST(ByteSearch, EveryInstructionSetAgreesWithThePortableKernels) {
+    std::vector<kernels::KernelTable> tables;
+#if defined(__x86_64__)
+    if (__builtin_cpu_supports("avx2")) tables.push_back(kernels::Avx2Kernels());
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"))
+        tables.push_back(kernels::Avx512Kernels());
+#endif
+    if (tables.empty()) GTEST_SKIP() << "only the portable kernels run here";
+    const kernels::KernelTable portable = kernels::PortableKernels();
+    const std::string patterns[] = {"\xB0\xA1\xA3\xA3@x", "\xA3\xA3\xA3#", "13912345678",
+                                    "\xEF\xBC\x83",       "\r\n1\r",       std::string("\0@", 2)};
+    const std::string filler = "\xB0\xA1x1\xD6\xD0 \xA3";
+    using Mark = bool (*)(const char*, std::size_t, std::uint64_t*, std::uint64_t*);
+    for (const kernels::KernelTable& table : tables) {
+        SCOPED_TRACE(table.name);
+        const std::pair<Mark, Mark> marks[] = {{table.markEmail, portable.markEmail},
+                                               {table.markEmailUtf8, portable.markEmailUtf8},
+                                               {table.markMobile, portable.markMobile}};
+        for (std::size_t n : {31u, 64u, 65u, 66u, 97u, 128u, 131u, 200u}) {
+            for (const std::string& pattern : patterns) {
+                for (std::size_t at = 0; at + pattern.size() <= n; ++at) {
+                    std::string s;
+                    while (s.size() < n) s += filler;
+                    s.resize(n);
+                    s.replace(at, pattern.size(), pattern);
+                    for (auto [mark, reference] : marks) {
+                        std::vector<std::uint64_t> c(4), b(4), rc(4), rb(4);
+                        ASSERT_EQ(mark(s.data(), n, c.data(), b.data()),
+                                  reference(s.data(), n, rc.data(), rb.data()));
+                        ASSERT_EQ(c, rc) << "pattern at " << at << " of " << n;
+                        ASSERT_EQ(b, rb) << "pattern at " << at << " of " << n;
+                    }
+                    for (std::size_t to = 0; to <= n; ++to) {
+                        const std::size_t from = at <= to ? at : 0;
+                        ASSERT_EQ(table.leadRunStart(s.data(), from, to),
+                                  portable.leadRunStart(s.data(), from, to));
+                        ASSERT_EQ(table.lineStart(s.data(), from, to),
+                                  portable.lineStart(s.data(), from, to));
+                    }
+                }
+            }
+        }
+    }
 }
 
 }  // namespace
