@@ -61,6 +61,12 @@ bool JoinedStream::Next() {
         searched_ = linesEnd_ = 0;
     }
     for (;;) {
+        // Looked at after every read, which never reads far past the limit:
+        // a long line fails however its bytes came in.
+        if (OpenLineBytes() > longestLine_) {
+            Fail(longLineReason_);
+            size_ = 0;  // the merge fails: what was read of the line is of no use
+        }
         if (done_) {
             chunkEnd_ = size_;
             break;
@@ -70,12 +76,6 @@ bool JoinedStream::Next() {
         if (!undecided && size_ >= chunkBytes_) {
             chunkEnd_ = CompleteLinesEnd();
             if (chunkEnd_ > 0) break;
-        }
-        // The text held begins a line and has no break: it is all one line.
-        if (size_ > longestLine_ && CompleteLinesEnd() == 0) {
-            Fail(longLineReason_);
-            size_ = 0;  // the merge fails: what was read of the line is of no use
-            continue;
         }
         ReadMore();
     }
@@ -103,6 +103,13 @@ std::size_t JoinedStream::CompleteLinesEnd() {
     return linesEnd_;
 }
 
+std::size_t JoinedStream::OpenLineBytes() {
+    if (size_ == 0) return 0;
+    // A CR at the end may begin the line's break: it is not counted.
+    const std::size_t end = bytes_.get()[size_ - 1] == '\r' ? size_ - 1 : size_;
+    return end - std::min(end, CompleteLinesEnd());
+}
+
 void JoinedStream::ReadMore() {
     const std::size_t count = fromTexts_ ? texts_.size() : paths_.size();
     if (!inputOpen_) {
@@ -120,7 +127,11 @@ void JoinedStream::ReadMore() {
     char* into = bytes_.get() + size_;
     std::size_t got = 0;
     try {
-        got = ReadInput(into, capacity_ - size_);
+        // Up to one byte past the longest line, so that a longer one is
+        // seen before its end is read.
+        const std::size_t left = longestLine_ - OpenLineBytes();
+        const std::size_t lineRoom = left == SIZE_MAX ? left : left + 1;
+        got = ReadInput(into, std::min(capacity_ - size_, lineRoom));
     } catch (const IoError& error) {
         Fail(error.what());
         return;

@@ -79,6 +79,8 @@ private:
     void CheckRemainingInputs();
     void Fail(const std::string& reason);
     std::size_t CompleteLinesEnd();
+    // The bytes held of the line not yet ended.
+    std::size_t OpenLineBytes();
     void Reserve(std::size_t wanted);
 
     std::vector<std::string> paths_;

@@ -36,5 +36,20 @@ TEST(MergeFiles, ALineLongerThanTheMemoryAllowsFailsItsInput) {
     }
 }
 
+// Regression: a line a little longer than the limit was taken whenever one
+// read brought in its end with its middle. The limit is exact, its line
+// break not counted, whatever the size of the chunks.
+TEST(MergeFiles, TheLongestLineIsExactWhateverTheReads) {
+    TempDir dir;
+    WriteFile(dir / "exact.txt", "b\r\n" + std::string(4 << 20, 'a') + "\r\nc\r\n");
+    WriteFile(dir / "over.txt", "b\n" + std::string((4 << 20) + 1, 'a') + "\nc\n");
+    for (const std::uint64_t memory : {std::uint64_t{1} << 20, std::uint64_t{8} << 20}) {
+        const MergeOptions options{"zh_CN", std::nullopt, memory};
+        EXPECT_EQ(MergeFiles({dir / "exact.txt"}, dir / "out.txt", options).lines, 3) << memory;
+        EXPECT_THROW(MergeFiles({dir / "over.txt"}, dir / "out.txt", options), MergeError)
+            << memory;
+    }
+}
+
 }  // namespace
 }  // namespace lanxi
