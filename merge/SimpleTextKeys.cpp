@@ -14,9 +14,12 @@ namespace {
 // simple, ignored by the collation, or else its primary weight (the bytes
 // big-endian, unused low bytes zero; weights kept here never start with a
 // byte below 3, so they cannot be taken for the three marks).
-constexpr std::uint32_t kUnknown = 0;
-constexpr std::uint32_t kNotSimple = 1;
-constexpr std::uint32_t kIgnored = 2;
+constexpr std::uint64_t kUnknown = 0;
+constexpr std::uint64_t kNotSimple = 1;
+constexpr std::uint64_t kIgnored = 2;
+// Beside the weight: whether the collation writes its lead byte once for a
+// run of weights with the same lead.
+constexpr std::uint64_t kCompressedLead = std::uint64_t{1} << 32;
 
 constexpr char kLevelSeparator = '\x01';
 constexpr char kCommonSecondary = '\x05';
@@ -34,9 +37,10 @@ bool KeysAllowed(const UCollator* collator) {
 
 }  // namespace
 
-SimpleTextKeys::SimpleTextKeys(const LineCollator& collator) : collator_(collator) {
+SimpleTextKeys::SimpleTextKeys(const LineCollator& collator) {
     UErrorCode status = U_ZERO_ERROR;
-    if (!KeysAllowed(collator.handle())) return;
+    collator_ = ucol_clone(collator.handle(), &status);
+    if (U_FAILURE(status) || !KeysAllowed(collator_)) return;
     nfd_ = unorm2_getNFDInstance(&status);
     USet* contractions = uset_openEmpty();
     inRules_ = uset_openEmpty();
@@ -86,13 +90,14 @@ SimpleTextKeys::SimpleTextKeys(const LineCollator& collator) : collator_(collato
     uset_close(contractions);
     if (U_FAILURE(status)) return;
     uset_freeze(inRules_);
-    standings_.assign(std::size_t{1} << 16, kUnknown);
+    standings_ = std::make_unique<std::atomic<std::uint64_t>[]>(std::size_t{1} << 16);
     pairStandings_.assign(std::size_t{1} << 16, kUnknown);
     enabled_ = true;
 }
 
 SimpleTextKeys::~SimpleTextKeys() {
     if (inRules_ != nullptr) uset_close(inRules_);
+    if (collator_ != nullptr) ucol_close(collator_);
 }
 
 bool SimpleTextKeys::Make(std::u16string_view text, std::string& key) {
@@ -165,29 +170,38 @@ std::uint32_t SimpleTextKeys::DoubleByteStanding(unsigned char lead, unsigned ch
     return standing;
 }
 
-std::uint32_t SimpleTextKeys::Standing(char16_t unit) {
-    std::uint32_t& standing = standings_[unit];
-    if (standing == kUnknown) standing = FindStanding(unit);
+std::uint32_t SimpleTextKeys::Standing(char16_t unit) const {
+    return static_cast<std::uint32_t>(FullStanding(unit));
+}
+
+std::uint64_t SimpleTextKeys::FullStanding(char16_t unit) const {
+    // Threads that meet a new character at once each find the same
+    // standing: the table needs no more than atomic words.
+    std::atomic<std::uint64_t>& entry = standings_[unit];
+    std::uint64_t standing = entry.load(std::memory_order_relaxed);
+    if (standing == kUnknown) {
+        standing = FindStanding(unit);
+        entry.store(standing, std::memory_order_relaxed);
+    }
     return standing;
 }
 
-std::uint32_t SimpleTextKeys::FindStanding(char16_t unit) {
+std::uint64_t SimpleTextKeys::FindStanding(char16_t unit) const {
     // Surrogates make characters only in pairs, outside this table.
     if (unit >= 0xD800 && unit <= 0xDFFF) return kNotSimple;
     if (uset_contains(inRules_, unit)) return kNotSimple;
-    UErrorCode status = U_ZERO_ERROR;
     if (!unorm2_isInert(nfd_, unit)) return kNotSimple;
-    (void)status;
-    collator_.SortKey(std::u16string_view(&unit, 1), scratch_);
     // The collation's own key of the one character: its primary weight, the
     // level separator, the common secondary weight written once (exactly
     // one element), the final zero; or just the separator and the zero when
     // the character is ignored.
-    const std::string_view key = scratch_;
+    const std::string single = CollatorKey(std::u16string_view(&unit, 1));
+    const std::string_view key = single;
     if (key == std::string_view("\x01\x00", 2)) return kIgnored;
     const std::size_t separator = key.find(kLevelSeparator);
-    if (separator == 0 || separator > 4 || key.size() != separator + 3 ||
-        key[separator + 1] != kCommonSecondary || key[separator + 2] != '\0') {
+    if (separator == 0 || separator > 4 || separator == std::string_view::npos ||
+        key.size() != separator + 3 || key[separator + 1] != kCommonSecondary ||
+        key[separator + 2] != '\0') {
         return kNotSimple;
     }
     std::uint32_t weight = 0;
@@ -198,7 +212,81 @@ std::uint32_t SimpleTextKeys::FindStanding(char16_t unit) {
         if (i < separator && byte < (i == 0 ? 3u : 2u)) return kNotSimple;
         weight = weight << 8 | byte;
     }
-    return weight;
+    // Whether the collation writes the lead byte of this weight only once
+    // for a run of weights with that lead: the key of the character twice
+    // tells, and must be one of the two forms.
+    const std::string_view primary = key.substr(0, separator);
+    const std::string doubled = CollatorKey(std::u16string(2, unit));
+    const std::string leadOnce =
+        std::string(primary).append(primary.substr(1)).append("\x01\x06", 2);
+    const std::string leadTwice = std::string(primary).append(primary).append("\x01\x06", 2);
+    std::uint64_t compressed = 0;
+    if (doubled == leadOnce + '\0') {
+        compressed = kCompressedLead;
+    } else if (doubled != leadTwice + '\0') {
+        return kNotSimple;
+    }
+    return weight | compressed;
+}
+
+std::string SimpleTextKeys::CollatorKey(std::u16string_view text) const {
+    std::string key(64, '\0');
+    for (;;) {
+        const int32_t need = ucol_getSortKey(collator_, reinterpret_cast<const UChar*>(text.data()),
+                                             static_cast<int32_t>(text.size()),
+                                             reinterpret_cast<uint8_t*>(key.data()),
+                                             static_cast<int32_t>(key.size()));
+        if (need <= 0) return {};
+        if (static_cast<std::size_t>(need) <= key.size()) {
+            key.resize(static_cast<std::size_t>(need));
+            return key;
+        }
+        key.resize(static_cast<std::size_t>(need));
+    }
+}
+
+bool SimpleTextKeys::CollationKey(std::u16string_view text, std::string& key) const {
+    if (!enabled_) return false;
+    // The collation's own writing of one level of primary weights (a lead
+    // written once for a run where the lead allows it, a mark where such a
+    // run ends) and of a second level of common weights (counted, 33 to a
+    // byte).
+    key.resize(MaxKeyBytes(text.size()) + text.size() / 33 + 8);
+    char* out = key.data();
+    std::uint32_t runFirst = 0;  // the first weight of a run of one compressed lead; 0: none
+    std::size_t elements = 0;
+    for (const char16_t unit : text) {
+        const std::uint64_t standing = FullStanding(unit);
+        if (standing == kNotSimple) return false;
+        if (standing == kIgnored) continue;
+        const auto weight = static_cast<std::uint32_t>(standing);
+        const bool compressible = (standing & kCompressedLead) != 0;
+        ++elements;
+        const std::uint32_t lead = weight >> 24;
+        if (!compressible || lead != runFirst >> 24) {
+            if (runFirst != 0) {
+                if (weight < runFirst) {
+                    if (lead > 2) *out++ = '\x03';
+                } else {
+                    *out++ = '\xFF';
+                }
+            }
+            *out++ = static_cast<char>(lead);
+            runFirst = compressible ? weight : 0;
+        }
+        for (int shift = 16; shift >= 0 && (weight & ((1u << (shift + 8)) - 1)) != 0; shift -= 8) {
+            *out++ = static_cast<char>(weight >> shift);
+        }
+    }
+    *out++ = kLevelSeparator;
+    if (elements > 0) {
+        std::size_t commons = elements - 1;
+        for (; commons >= 33; commons -= 33) *out++ = '\x25';
+        *out++ = static_cast<char>(0x05 + commons);
+    }
+    *out++ = '\0';
+    key.resize(static_cast<std::size_t>(out - key.data()));
+    return true;
 }
 
 }  // namespace lanxi

@@ -20,6 +20,7 @@
 // the keys off: Make() then always answers false.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -57,23 +58,31 @@ public:
     // last weight written before its unused bytes are dropped.
     static constexpr std::size_t MaxKeyBytes(std::size_t units) { return 4 * units + 4; }
 
+    // The collation's own sort key of `text` (byte for byte what
+    // LineCollator::SortKey gives) into `key`, true; false when a character
+    // of `text` is not simple. Unlike the calls above, safe to call from
+    // several threads at once.
+    bool CollationKey(std::u16string_view text, std::string& key) const;
+
 private:
-    std::uint32_t Standing(char16_t unit);
-    std::uint32_t FindStanding(char16_t unit);
+    std::uint32_t Standing(char16_t unit) const;
+    std::uint64_t FullStanding(char16_t unit) const;
+    std::uint64_t FindStanding(char16_t unit) const;
+    std::string CollatorKey(std::u16string_view text) const;
     std::uint32_t DoubleByteStanding(unsigned char lead, unsigned char trail);
     static char* Append(std::uint32_t weight, char* out);
 
-    const LineCollator& collator_;
+    UCollator* collator_ = nullptr;  // a clone of its own
     bool enabled_ = false;
     USet* inRules_ = nullptr;  // characters of the rules' contractions and contexts
     const UNormalizer2* nfd_ = nullptr;
-    std::vector<std::uint32_t> standings_;  // per UTF-16 unit; see SimpleTextKeys.cpp
+    // Per UTF-16 unit; see SimpleTextKeys.cpp.
+    std::unique_ptr<std::atomic<std::uint64_t>[]> standings_;
     // Per code page 936 byte pair (lead << 8 | trail): its character's
     // standing, or not simple when the pair is not one character.
     std::vector<std::uint32_t> pairStandings_;
     LineDecoder decoder_;
     std::u16string decoded_;
-    std::string scratch_;
 };
 
 }  // namespace lanxi

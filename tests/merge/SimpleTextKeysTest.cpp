@@ -72,6 +72,34 @@ TEST_P(SimpleTextKeysByLocale, OrderAndTieTextsAsTheCollationDoes) {
     }
 }
 
+// The shortcut to the collation's key must give its very bytes: keys made
+// either way meet in one sort.
+TEST_P(SimpleTextKeysByLocale, CollationKeysAreTheCollationsOwn) {
+    const LineCollator collator(GetParam());
+    const SimpleTextKeys simple(collator);
+    std::mt19937 random(3);
+    std::size_t made = 0;
+    std::vector<std::u16string> texts = RandomTexts(3000);
+    // Long texts of letters, digits and Chinese: runs of one lead byte and
+    // more than 33 second-level weights.
+    const std::u16string plain = u"abcXYZ019 .-@张三李四王五亨兹刚\x01";
+    for (std::size_t i = 0; i < 300; ++i) {
+        std::u16string text;
+        for (std::size_t n = random() % 100; n > 0; --n) text += plain[random() % plain.size()];
+        texts.push_back(text);
+    }
+    for (const std::u16string& text : texts) {
+        std::string shortcut;
+        if (!simple.CollationKey(text, shortcut)) continue;
+        ++made;
+        std::string own;
+        collator.SortKey(text, own);
+        ASSERT_EQ(testing::PrintToString(shortcut), testing::PrintToString(own))
+            << testing::PrintToString(std::string(text.begin(), text.end()));
+    }
+    EXPECT_GT(made, 300u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Locales, SimpleTextKeysByLocale,
                          ::testing::Values("zh_CN", "zh@collation=stroke", "en_US", "root", "cs",
                                            "da", "hu", "es@collation=traditional", "ja", "ko", "th",
