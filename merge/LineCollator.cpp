@@ -3,6 +3,8 @@
 #include <climits>
 #include <stdexcept>
 
+#include "SimpleTextKeys.h"
+
 namespace lanxi {
 namespace {
 
@@ -15,7 +17,7 @@ void Check(UErrorCode status, const char* what) {
 
 }  // namespace
 
-LineCollator::LineCollator(const std::string& locale) {
+LineCollator::LineCollator(const std::string& locale) : shortcut_(std::make_shared<Shortcut>()) {
     UErrorCode status = U_ZERO_ERROR;
     collator_ = ucol_open(locale.c_str(), &status);
     Check(status, locale.c_str());
@@ -28,7 +30,9 @@ LineCollator::LineCollator(const std::string& locale) {
     Check(status, "attributes");
 }
 
-LineCollator::LineCollator(const LineCollator& other) {
+LineCollator::Shortcut::~Shortcut() = default;
+
+LineCollator::LineCollator(const LineCollator& other) : shortcut_(other.shortcut_) {
     UErrorCode status = U_ZERO_ERROR;
     collator_ = ucol_clone(other.collator_, &status);
     Check(status, "clone");
@@ -40,6 +44,10 @@ LineCollator::~LineCollator() {
 
 void LineCollator::SortKey(std::u16string_view text, std::string& key) const {
     if (text.size() > static_cast<std::size_t>(INT32_MAX)) throw std::length_error("行太长");
+    // Made at the first key, not with the collator: its rules are read then.
+    std::call_once(shortcut_->made,
+                   [this] { shortcut_->keys = std::make_unique<const SimpleTextKeys>(*this); });
+    if (shortcut_->keys->CollationKey(text, key)) return;
     const auto* units = reinterpret_cast<const UChar*>(text.data());
     const auto length = static_cast<int32_t>(text.size());
     if (key.size() < 64) key.resize(64);

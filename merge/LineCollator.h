@@ -12,10 +12,14 @@
 
 #include <unicode/ucol.h>
 
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 
 namespace lanxi {
+
+class SimpleTextKeys;
 
 class LineCollator {
 public:
@@ -28,6 +32,8 @@ public:
 
     // The sort key of `text` (terminating zero byte included) into `key`:
     // keys compare with memcmp as the texts compare, letter case ignored.
+    // Texts of simple characters (SimpleTextKeys) get the same bytes from a
+    // table of their weights, shared by this collator and its copies.
     void SortKey(std::u16string_view text, std::string& key) const;
 
     // The order of two texts as their sort keys would give it (<0, 0, >0),
@@ -40,7 +46,14 @@ public:
     const UCollator* handle() const { return collator_; }
 
 private:
+    struct Shortcut {
+        std::once_flag made;
+        std::unique_ptr<const SimpleTextKeys> keys;
+        ~Shortcut();
+    };
+
     UCollator* collator_ = nullptr;
+    std::shared_ptr<Shortcut> shortcut_;
 };
 
 }  // namespace lanxi

@@ -38,6 +38,18 @@ std::vector<std::u16string> RandomTexts(std::size_t count) {
     return texts;
 }
 
+// The collation's key straight from ICU (LineCollator::SortKey itself takes
+// the shortcut where it can).
+std::string IcuKey(const LineCollator& collator, std::u16string_view text) {
+    std::string key(1024, '\0');
+    const int32_t length =
+        ucol_getSortKey(collator.handle(), reinterpret_cast<const UChar*>(text.data()),
+                        static_cast<int32_t>(text.size()), reinterpret_cast<uint8_t*>(key.data()),
+                        static_cast<int32_t>(key.size()));
+    key.resize(static_cast<std::size_t>(length));
+    return key;
+}
+
 class SimpleTextKeysByLocale : public ::testing::TestWithParam<const char*> {};
 
 // Both kinds of key must order and tie any two texts alike, or a merge of
@@ -58,7 +70,7 @@ TEST_P(SimpleTextKeysByLocale, OrderAndTieTextsAsTheCollationDoes) {
             ++notSimple;
             continue;
         }
-        collator.SortKey(text, item.collation);
+        item.collation = IcuKey(collator, text);
         keyed.push_back(std::move(item));
     }
     ASSERT_GT(keyed.size(), 300u) << "too few simple texts to compare";
@@ -92,9 +104,7 @@ TEST_P(SimpleTextKeysByLocale, CollationKeysAreTheCollationsOwn) {
         std::string shortcut;
         if (!simple.CollationKey(text, shortcut)) continue;
         ++made;
-        std::string own;
-        collator.SortKey(text, own);
-        ASSERT_EQ(testing::PrintToString(shortcut), testing::PrintToString(own))
+        ASSERT_EQ(testing::PrintToString(shortcut), testing::PrintToString(IcuKey(collator, text)))
             << testing::PrintToString(std::string(text.begin(), text.end()));
     }
     EXPECT_GT(made, 300u);
