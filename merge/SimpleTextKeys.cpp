@@ -251,8 +251,15 @@ bool SimpleTextKeys::CollationKey(std::u16string_view text, std::string& key) co
     // written once for a run where the lead allows it, a mark where such a
     // run ends) and of a second level of common weights (counted, 33 to a
     // byte).
-    key.resize(MaxKeyBytes(text.size()) + text.size() / 33 + 8);
-    char* out = key.data();
+    // Short texts (nearly every line) are written on the stack and copied
+    // once: growing `key` to the room first would fill it with zeros on
+    // every call.
+    constexpr std::size_t kShortUnits = 256;
+    char shortKey[MaxKeyBytes(kShortUnits) + kShortUnits / 33 + 8];
+    const bool isShort = text.size() <= kShortUnits;
+    if (!isShort) key.resize(MaxKeyBytes(text.size()) + text.size() / 33 + 8);
+    char* const begin = isShort ? shortKey : key.data();
+    char* out = begin;
     std::uint32_t runFirst = 0;  // the first weight of a run of one compressed lead; 0: none
     std::size_t elements = 0;
     for (const char16_t unit : text) {
@@ -285,7 +292,11 @@ bool SimpleTextKeys::CollationKey(std::u16string_view text, std::string& key) co
         *out++ = static_cast<char>(0x05 + commons);
     }
     *out++ = '\0';
-    key.resize(static_cast<std::size_t>(out - key.data()));
+    if (isShort) {
+        key.assign(shortKey, static_cast<std::size_t>(out - shortKey));
+    } else {
+        key.resize(static_cast<std::size_t>(out - begin));
+    }
     return true;
 }
 

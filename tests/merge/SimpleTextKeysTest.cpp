@@ -41,13 +41,16 @@ std::vector<std::u16string> RandomTexts(std::size_t count) {
 // The collation's key straight from ICU (LineCollator::SortKey itself takes
 // the shortcut where it can).
 std::string IcuKey(const LineCollator& collator, std::u16string_view text) {
-    std::string key(1024, '\0');
-    const int32_t length =
-        ucol_getSortKey(collator.handle(), reinterpret_cast<const UChar*>(text.data()),
-                        static_cast<int32_t>(text.size()), reinterpret_cast<uint8_t*>(key.data()),
-                        static_cast<int32_t>(key.size()));
-    key.resize(static_cast<std::size_t>(length));
-    return key;
+    std::string key(64, '\0');
+    for (;;) {
+        const int32_t length = ucol_getSortKey(
+            collator.handle(), reinterpret_cast<const UChar*>(text.data()),
+            static_cast<int32_t>(text.size()), reinterpret_cast<uint8_t*>(key.data()),
+            static_cast<int32_t>(key.size()));
+        const bool fits = static_cast<std::size_t>(length) <= key.size();
+        key.resize(static_cast<std::size_t>(length));
+        if (fits) return key;
+    }
 }
 
 class SimpleTextKeysByLocale : public ::testing::TestWithParam<const char*> {};
@@ -92,12 +95,13 @@ TEST_P(SimpleTextKeysByLocale, CollationKeysAreTheCollationsOwn) {
     std::mt19937 random(3);
     std::size_t made = 0;
     std::vector<std::u16string> texts = RandomTexts(3000);
-    // Long texts of letters, digits and Chinese: runs of one lead byte and
-    // more than 33 second-level weights.
+    // Long texts of letters, digits and Chinese: runs of one lead byte, more
+    // than 33 second-level weights, and some beyond the short texts' buffer.
     const std::u16string plain = u"abcXYZ019 .-@张三李四王五亨兹刚\x01";
     for (std::size_t i = 0; i < 300; ++i) {
         std::u16string text;
-        for (std::size_t n = random() % 100; n > 0; --n) text += plain[random() % plain.size()];
+        const std::size_t longest = i % 10 == 0 ? 700 : 100;
+        for (std::size_t n = random() % longest; n > 0; --n) text += plain[random() % plain.size()];
         texts.push_back(text);
     }
     for (const std::u16string& text : texts) {
